@@ -1,0 +1,12 @@
+# Copies the pitch sets and the installed font (fetched by scripts/setup into fonts-cache/)
+# beside the executables. A missing font is not an error: the game then draws no text.
+file(GLOB pitch_files "${SRC}/assets/pitches/*.txt")
+file(MAKE_DIRECTORY "${DST}/pitches" "${DST}/fonts")
+foreach(f ${pitch_files})
+    file(COPY "${f}" DESTINATION "${DST}/pitches")
+endforeach()
+foreach(f LeagueGothic.ttf LICENSE_FONT)
+    if(EXISTS "${SRC}/fonts-cache/${f}")
+        file(COPY "${SRC}/fonts-cache/${f}" DESTINATION "${DST}/fonts")
+    endif()
+endforeach()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "helper/Floats.h"
+
+#include <memory>
+#include <string>
+
+class Application;
+class Drawer;
+class GlobalData;
+class LoadList;
+class Sounder;
+
+// One screen of the game. The application feeds the current state its input, updates it
+// and lets it draw, once per frame. A state that asks for a change of state may be
+// destroyed before the call returns, so it must return at once without touching itself.
+class GameState {
+public:
+    GameState(Application* app, std::shared_ptr<Sounder> sounder);
+    virtual ~GameState() = default;
+
+    virtual void update() {}
+    virtual void draw(std::shared_ptr<Drawer> drawer) = 0;
+    virtual void keyDown(const std::wstring& /*action*/, const std::wstring& /*keyName*/,
+                         int /*modifier*/) {}
+    virtual void keyUp(const std::wstring& /*action*/, const std::wstring& /*keyName*/,
+                       int /*modifier*/) {}
+    // button is SDL's number (1 left, 2 middle, 3 right); positions are in drawing-area units.
+    virtual void mouseDown(int /*button*/, const TwoFloats& /*position*/) {}
+    virtual void mouseUp(int /*button*/, const TwoFloats& /*position*/) {}
+    virtual void mouseMove(const TwoFloats& /*position*/) {}
+    virtual void mouseWheel(bool /*down*/) {}
+    virtual void joyAxis(const std::wstring& /*action*/, float /*value*/, int /*joystick*/,
+                         int /*axis*/) {}
+    virtual std::wstring getName() const = 0;
+
+protected:
+    void changeState(const std::wstring& name);
+    void quit();
+    void setMousePosition(const TwoFloats& position);
+    LoadList& getLoadList();
+    TwoFloats* getDrawingAreaSize();
+    std::shared_ptr<GlobalData> getGlobalData();
+
+    Application* app;
+};
+
+class GameStateCreatorBase {
+public:
+    virtual ~GameStateCreatorBase() = default;
+    virtual std::shared_ptr<GameState> create(Application* /*app*/,
+                                              std::shared_ptr<Sounder> /*sounder*/) {
+        return {};
+    }
+};
+
+template <typename T>
+class GameStateCreator : public GameStateCreatorBase {
+public:
+    std::shared_ptr<GameState> create(Application* app, std::shared_ptr<Sounder> sounder) override {
+        return std::make_shared<T>(app, std::move(sounder));
+    }
+};

@@ -1,0 +1,5 @@
+#include "LoadList.h"
+
+LoadList::LoadList() {
+    fillLoadList(*this);
+}

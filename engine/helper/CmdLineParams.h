@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CmdLineParams;
+
+// One registered option, as CmdLineParams keeps it.
+struct CmdLineParam {
+    std::wstring name;
+    std::wstring longFlag;
+    std::wstring shortFlag; // also the option's key in "config.txt"
+    bool takesValue = false;
+    std::wstring defaultValue; // an empty default is stored as "0"
+    class CmdLineCallback* callback = nullptr;
+};
+
+// Receives the value of the options it was registered for.
+class CmdLineCallback {
+public:
+    virtual ~CmdLineCallback() = default;
+    virtual void handleParam(const CmdLineParam& param, const std::wstring& value) = 0;
+};
+
+// Matches the registered options against the program's arguments and merges them with
+// "config.txt" in the per-user folder, which the first run writes and later runs only read.
+class CmdLineParams : public CmdLineCallback {
+public:
+    explicit CmdLineParams(std::vector<std::wstring> args);
+
+    void addParam(const std::wstring& name, const std::wstring& longFlag,
+                  const std::wstring& shortFlag, bool takesValue, const std::wstring& defaultValue,
+                  CmdLineCallback* callback);
+    void parse();
+
+    // Prints the usage text for the built-in help option.
+    void handleParam(const CmdLineParam& param, const std::wstring& value) override;
+
+    const std::vector<std::wstring>& getArgs() const { return args; }
+    const std::vector<CmdLineParam>& getParams() const { return params; }
+
+    // The usage text exactly as printed.
+    std::wstring usageText() const;
+
+private:
+    std::vector<std::wstring> args;
+    std::vector<CmdLineParam> params;
+};

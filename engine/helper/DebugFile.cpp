@@ -1,0 +1,61 @@
+#include "helper/DebugFile.h"
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+FilePath defaultLogPath() {
+    const long long seconds = static_cast<long long>(std::time(nullptr));
+    return FilePath::getProfileFolder().join(L"OrliskDebugFile-" + std::to_wstring(seconds) +
+                                             L".txt");
+}
+
+std::unique_ptr<DebugFile>& slot() {
+    // Destroyed at program exit, after main has returned.
+    static std::unique_ptr<DebugFile> file;
+    return file;
+}
+
+} // namespace
+
+DebugFile::DebugFile(const FilePath& path) {
+    setFilePath(path);
+}
+
+DebugFile& DebugFile::instance() {
+    std::unique_ptr<DebugFile>& file = slot();
+    if (!file) {
+        file.reset(new DebugFile(defaultLogPath()));
+    }
+    return *file;
+}
+
+void DebugFile::redirect(const FilePath& path) {
+    std::unique_ptr<DebugFile>& file = slot();
+    file.reset(new DebugFile(path));
+}
+
+void DebugFile::writeOut() {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::wstring text = str();
+    str(std::wstring());
+    const size_t zero = text.find(L'\0');
+    if (zero != std::wstring::npos) {
+        text.resize(zero);
+    }
+    // Opening the file may log (a created folder, a failure). Those entries are made while
+    // this one is being written; they follow it instead of recursing into the open.
+    if (writing) {
+        pending += text;
+        return;
+    }
+    writing = true;
+    while (!text.empty() && !hasFailed()) {
+        writeText(text, true);
+        text.clear();
+        text.swap(pending);
+    }
+    pending.clear();
+    writing = false;
+}

@@ -1,0 +1,110 @@
+#include "helper/UTF8File.h"
+
+#include "helper/DebugFile.h"
+#include "helper/Utf8.h"
+
+namespace {
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+}
+
+UTF8File::~UTF8File() {
+    if (stream.is_open()) {
+        stream.close();
+    }
+}
+
+void UTF8File::setFilePath(const FilePath& path) {
+    if (!filePath.empty()) {
+        logEntry(L"UTF8File::setFilePath(): filePath is not empty. Are you sure you haven't "
+                 L"already started writing to a file?");
+    }
+    filePath = path;
+}
+
+void UTF8File::checkParentDir() {
+    const FilePath parent = filePath.getParent();
+    if (parent.exists()) {
+        return;
+    }
+    logEntry(L"UTF8File: !filePath.getParent().exists()");
+    if (parent.createDirectory()) {
+        logEntry(L"UTF8File: Created parent dir: ", parent);
+    } else {
+        logEntry(L"UTF8File: checkParentDir() could not create parent dir: ", parent);
+    }
+}
+
+void UTF8File::initStream(bool forReading) {
+    if (failed) {
+        return;
+    }
+    checkParentDir();
+    std::string name;
+    wstringToChar(filePath.getPath(), name);
+    if (name.empty()) {
+        failed = true;
+        logEntry(L"UTF8File: initStream(), filePath is empty");
+    } else if (forReading) {
+        stream.open(name, std::ios::in | std::ios::binary);
+        char mark[3] = {};
+        if (stream.read(mark, 3) && std::string(mark, 3) == kByteOrderMark) {
+            // Positioned after the mark.
+        } else if (stream.is_open()) {
+            // Fewer than three bytes cannot even hold the mark; treat it as unreadable.
+            if (stream.gcount() < 3) {
+                stream.setstate(std::ios::failbit);
+            } else {
+                stream.clear();
+                stream.seekg(0);
+            }
+        }
+    } else {
+        stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+        stream.write(kByteOrderMark, 3);
+    }
+    if (!stream.good()) {
+        failed = true;
+        logEntry(L"UTF8File: Could not open file: ", filePath);
+    }
+}
+
+bool UTF8File::readLine(std::wstring& out) {
+    if (!stream.is_open() && !failed) {
+        initStream(true);
+    }
+    if (failed) {
+        return true;
+    }
+    std::string bytes;
+    std::getline(stream, bytes);
+    charToWstring(bytes, out);
+    return stream.eof();
+}
+
+void UTF8File::writeText(const std::wstring& text, bool flush) {
+    if (!stream.is_open() && !failed) {
+        initStream(false);
+    }
+    std::string bytes;
+    wstringToChar(text, bytes);
+    if (failed) {
+        return;
+    }
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (flush) {
+        stream.flush();
+    }
+}
+
+void UTF8File::charToWstring(const std::string& bytes, std::wstring& out) {
+    const size_t zero = bytes.find('\0');
+    out = utf8::decode(std::string_view(bytes).substr(0, zero));
+}
+
+void UTF8File::wstringToChar(const std::wstring& text, std::string& out) {
+    if (text.empty()) {
+        logEntry(L"UTF8File: wstringToChar(); string is empty");
+        return;
+    }
+    out = utf8::encode(text);
+}

@@ -1,0 +1,98 @@
+#include "platform/Platform.h"
+
+#include "helper/Utf8.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string homeUtf8() {
+    std::string home = environment("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
+        return entry->pw_dir;
+    }
+    return {};
+}
+
+// An XDG variable counts only when it holds an absolute path, as the basedir rules say.
+std::string xdgFolder(const char* variable, const char* fallbackUnderHome) {
+    std::string folder = environment(variable);
+    if (!folder.empty() && folder.front() == '/') {
+        return folder;
+    }
+    const std::string home = homeUtf8();
+    if (home.empty()) {
+        return {};
+    }
+    return home + "/" + fallbackUnderHome;
+}
+
+} // namespace
+
+bool makeFolders(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+    }
+    ::mkdir(path.c_str(), 0755);
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::wstring homeFolder() {
+    return utf8::decode(homeUtf8());
+}
+
+std::wstring configHome() {
+    const std::string folder = xdgFolder("XDG_CONFIG_HOME", ".config");
+    makeFolders(folder);
+    return utf8::decode(folder);
+}
+
+std::wstring logFolder() {
+    const std::string base = xdgFolder("XDG_STATE_HOME", ".local/state");
+    if (base.empty()) {
+        return {};
+    }
+    makeFolders(base);
+    return utf8::decode(base + "/Glintmere");
+}
+
+std::vector<std::wstring> fontFolders() {
+    std::vector<std::wstring> folders;
+    const std::string user = xdgFolder("XDG_DATA_HOME", ".local/share");
+    if (!user.empty()) {
+        folders.push_back(utf8::decode(user + "/fonts"));
+    }
+    folders.push_back(L"/usr/local/share/fonts");
+    folders.push_back(L"/usr/share/fonts");
+    return folders;
+}
+
+std::wstring executablePath() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0) {
+        return {};
+    }
+    return utf8::decode(std::string(buffer, static_cast<size_t>(length)));
+}
+
+} // namespace platform

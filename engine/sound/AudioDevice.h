@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// Implemented by whoever fills the device's sample blocks (the application).
+class AudioDeviceCallback {
+public:
+    virtual ~AudioDeviceCallback() = default;
+    // Fills output with frames x output-channel interleaved samples in -1..1; input holds
+    // frames x input-channel samples or is null. Runs on the audio thread.
+    virtual void process(const float* input, float* output, int frames) = 0;
+};
+
+// An open sound output that calls one callback for every block of samples.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void setCallback(AudioDeviceCallback* callback) { this->callback = callback; }
+    virtual void setNumChannels(int inputs, int outputs) {
+        numInputs = inputs;
+        numOutputs = outputs;
+    }
+    virtual void setSampleRate(double rate) { sampleRate = rate; }
+    virtual void setApi(const std::wstring& name) = 0;
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    virtual int getNumInputs() { return numInputs; }
+    virtual int getNumOutputs() { return numOutputs; }
+    virtual double getSampleRate() { return sampleRate; }
+
+protected:
+    void* handle = nullptr;
+    AudioDeviceCallback* callback = nullptr;
+    int numInputs = 0;
+    int numOutputs = 2;
+    double sampleRate = 44100.0;
+};

@@ -1,0 +1,41 @@
+#include "AppSettings.h"
+
+#include "Application.h"
+#include "GameState.h"
+#include "GlobalData.h"
+#include "StandInStates.h"
+#include "input/KeyManager.h"
+#include "sound/SilentSounder.h"
+
+namespace {
+GameStateCreator<StandInTitleScreen> titleScreenCreator;
+GameStateCreator<StandInPlayState> playStateCreator;
+} // namespace
+
+void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyManager& keyManager) {
+    drawingAreaWidth = 1280;
+    drawingAreaHeight = 720;
+    drawingAreaMode = 1;
+
+    app->addGameStateCreator(L"TitleScreen", &titleScreenCreator, true);
+    app->addGameStateCreator(L"GamePlayState", &playStateCreator, false);
+
+    keyManager.addBinding(L"P1Up", L"CursorUp", true);
+    keyManager.addBinding(L"P1Left", L"CursorLeft", true);
+    keyManager.addBinding(L"P1Right", L"CursorRight", true);
+    keyManager.addBinding(L"P1Down", L"CursorDown", true);
+    keyManager.addBinding(L"Escape", L"Escape", true);
+    keyManager.addBinding(L"Action", L"Space", true);
+    keyManager.addBinding(L"Action", L"z", true);
+
+    loadingColours = {ThreeFloats(1.0f, 1.0f, 1.0f), ThreeFloats(1.0f, 0.33f, 0.33f),
+                      ThreeFloats(0.33f, 0.33f, 1.0f), ThreeFloats(0.33f, 0.5f, 0.66f)};
+}
+
+std::shared_ptr<GlobalData> AppSettings::createGlobalData() {
+    return std::make_shared<GlobalData>();
+}
+
+std::shared_ptr<Sounder> AppSettings::createSounder() {
+    return std::make_shared<SilentSounder>();
+}

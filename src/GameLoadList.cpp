@@ -1,0 +1,5 @@
+#include "LoadList.h"
+
+void fillLoadList(LoadList& /*loadList*/) {
+    // The game's pictures and fonts are added here once the drawers can load them.
+}
