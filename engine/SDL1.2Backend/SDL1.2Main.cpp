@@ -1,3 +1,64 @@
-int main(int /*argc*/, char** /*argv*/) {
+#include "SDL1.2Backend/SDL1.2Application.h"
+#include "SDL1.2Backend/SDL1.2CriticalSection.h"
+#include "SDL1.2Backend/SDL1.2Thread.h"
+#include "helper/CmdLineParams.h"
+#include "helper/DebugFile.h"
+#include "helper/Thread.h"
+#include "helper/UTF8File.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+SDL1_2Thread::SDL1_2Creator threadCreator;
+SDL1_2CriticalSection::SDL1_2Creator critSecCreator;
+
+extern "C" void onTerminationSignal(int) {
+    SDL1_2Application::requestQuitFromSignal();
+}
+
+// SIGTERM (a desktop logging out) and SIGINT end the run like closing the window, so the
+// scores and settings are written on the way out.
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // sdl12-compat's own scaling pass slows every swap and upsets full-screen windows.
+    ::setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+    installSignalHandlers();
+
+    BackendThread::setCreator(&threadCreator);
+    BackendCritSec::setCreator(&critSecCreator);
+    logEntry(L"SDL1.2Main: App started.");
+
+    auto app = std::make_unique<SDL1_2Application>();
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg;
+        UTF8File::charToWstring(argv[i], arg);
+        args.push_back(arg);
+    }
+    auto params = std::make_unique<CmdLineParams>(args);
+    logEntry(L"SDL1.2Main: CmdLineParams initialised.");
+
+    app->init(*params);
+    logEntry(L"SDL1.2Main: Application initialised.");
+    app->run();
+    logEntry(L"SDL1.2Main: Quitting.");
+
+    params.reset();
+    args.clear();
+    app.reset();
     return 0;
 }

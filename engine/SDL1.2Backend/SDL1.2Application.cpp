@@ -1,0 +1,450 @@
+#include "SDL1.2Backend/SDL1.2Application.h"
+
+#include "GameState.h"
+#include "GlobalData.h"
+#include "LoadingScreen.h"
+#include "SDL1.2Backend/SDL1.2AudioDevice.h"
+#include "drawing/Drawer.h"
+#include "helper/DebugFile.h"
+#include "helper/UTF8File.h"
+#include "sound/PortAudioDevice.h"
+#include "sound/Sounder.h"
+
+#include <SDL/SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+std::atomic<bool> SDL1_2Application::quitSignalled{false};
+
+namespace {
+
+GameStateCreator<LoadingScreen> loadingScreenCreator;
+
+constexpr std::uint64_t kFrameMicros = 16667;
+// Faster than this on average means the display (or a missing vsync) runs the loop above
+// the 60 frames per second the game counts in.
+constexpr std::uint64_t kFastFrameMicros = 14000;
+constexpr int kFastFramesBeforePacing = 30;
+
+std::uint64_t nowMicros() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+SDL1_2Application::SDL1_2Application() = default;
+
+SDL1_2Application::~SDL1_2Application() {
+    if (audioDevice) {
+        audioDevice->stop();
+    }
+    for (SDL_Joystick* joystick : joysticks) {
+        if (joystick != nullptr) {
+            SDL_JoystickClose(joystick);
+        }
+    }
+    IMG_Quit();
+    SDL_Quit();
+    // The members go in reverse order of declaration: the last state, the key manager
+    // (writing "keyconfig.txt" if it was missing), sounder, drawer, audio device and the
+    // global data (writing the scores).
+}
+
+void SDL1_2Application::requestQuitFromSignal() {
+    quitSignalled.store(true);
+}
+
+int SDL1_2Application::init(CmdLineParams& params) {
+    params.addParam(L"width", L"--width", L"-w", true, L"-1", this);
+    params.addParam(L"height", L"--height", L"-h", true, L"-1", this);
+    params.addParam(L"window", L"--window", L"-win", false, L"", this);
+    params.addParam(L"mute", L"--mute", L"-m", false, L"", this);
+    params.addParam(L"audioAPI", L"--audio-api", L"-a", true, L"SDL", this);
+    params.addParam(L"help", L"--help", L"-help", false, L"", this);
+
+    appSettings.initialise(params, this, keyManager);
+    logEntry(L"SDL1.2Application: Initialised AppSettings.");
+
+    params.parse();
+    if (helpRequested) {
+        return 0;
+    }
+    logEntry(L"SDL1.2Application: Handled all command line params.");
+
+    globalData = appSettings.createGlobalData();
+
+    if (width == -1 || height == -1) {
+        // The video subsystem must be up to ask for the screen; the full start follows.
+        int screenWidth = 1280;
+        int screenHeight = 720;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
+                info != nullptr && info->current_w > 0 && info->current_h > 0) {
+                screenWidth = info->current_w;
+                screenHeight = info->current_h;
+            }
+        }
+        if (width == -1) {
+            width = screenWidth;
+        }
+        if (height == -1) {
+            height = screenHeight;
+        }
+    }
+    logEntry(L"SDL1.2Application: Screen width = ", width, L"; Screen height = ", height);
+
+    Uint32 sdlFlags = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+    if (audioApi == L"SDL") {
+        sdlFlags |= SDL_INIT_AUDIO;
+    }
+    if (SDL_Init(sdlFlags) < 0) {
+        logEntry(L"SDL1.2Application: Could not initialise SDL.");
+        quit();
+        return 0;
+    }
+    logEntry(L"SDL1.2Application: SDL Initialised.");
+
+    std::string caption;
+    UTF8File::wstringToChar(appName, caption);
+    SDL_WM_SetCaption(caption.c_str(), nullptr);
+    logEntry(L"SDL1.2Application: Window name set.");
+
+    setGLAttributes();
+
+    Uint32 videoFlags = SDL_OPENGL;
+    if (windowed) {
+        ::setenv("SDL_VIDEO_CENTERED", "1", 1);
+    } else {
+        videoFlags |= SDL_FULLSCREEN;
+    }
+    if (SDL_SetVideoMode(width, height, 0, videoFlags) == nullptr) {
+        logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
+        quit();
+        return 0;
+    }
+    logEntry(L"SDL1.2Application: Window constructed.");
+
+    int swapInterval = -1;
+    if (SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &swapInterval) != 0 || swapInterval != 1) {
+        pacing = true;
+        logEntry(L"SDL1.2Application: Vertical sync was not granted; pacing frames to 60 per "
+                 L"second.");
+    }
+
+    drawer = appSettings.createDrawer();
+    drawer->initialise(width, height, appSettings);
+    drawingAreaSize = drawer->getDrawingAreaSize();
+    logEntry(L"SDL1.2Application: Drawer initialised.");
+
+    SDL_JoystickEventState(SDL_ENABLE);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        joysticks.push_back(SDL_JoystickOpen(i));
+    }
+    logEntry(L"SDL1.2Application: Initialised ", static_cast<int>(joysticks.size()),
+             L" joysticks.");
+
+    startAudio();
+
+    SDL_ShowCursor(SDL_DISABLE);
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+    logEntry(L"SDL1.2Application: SDL_image initialised.");
+
+    currentState = loadingScreenCreator.create(this, sounder);
+    if (auto* loading = dynamic_cast<LoadingScreen*>(currentState.get())) {
+        const auto& c = appSettings.loadingColours;
+        loading->setColours(c[0].x, c[0].y, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z,
+                            c[3].x, c[3].y, c[3].z);
+    }
+    logEntry(L"SDL1.2Application: Initialisation complete.");
+    return 0;
+}
+
+void SDL1_2Application::setGLAttributes() {
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr && info->vfmt != nullptr && info->vfmt->BitsPerPixel == 16) {
+        logEntry(L"SDL1.2Application: Display is 16bit.");
+        if (SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5) != 0) {
+            logEntry(L"SDL1.2Application: Could not set red pixel size to 5...");
+        }
+        if (SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5) != 0) {
+            logEntry(L"SDL1.2Application: Could not set green pixel size to 5...");
+        }
+        if (SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5) != 0) {
+            logEntry(L"SDL1.2Application: Could not set blue pixel size to 5...");
+        }
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    } else {
+        logEntry(L"SDL1.2Application: Display is 32bit.");
+        if (SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) != 0) {
+            logEntry(L"SDL1.2Application: Could not set red pixel size to 8...");
+        }
+        if (SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) != 0) {
+            logEntry(L"SDL1.2Application: Could not set green pixel size to 8...");
+        }
+        if (SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) != 0) {
+            logEntry(L"SDL1.2Application: Could not set blue pixel size to 8...");
+        }
+        if (SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8) != 0) {
+            logEntry(L"SDL1.2Application: Could not set alpha pixel size to 8...");
+        }
+    }
+    if (SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16) != 0) {
+        logEntry(L"SDL1.2Application: Could not set depth size to 16...");
+    }
+    if (SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) != 0) {
+        logEntry(L"SDL1.2Application: Could not set double buffering...");
+    }
+    if (vsync) {
+        if (SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1) != 0) {
+            logEntry(L"SDL1.2Application: Could not set vertical sync...");
+        } else {
+            logEntry(L"SDL1.2Application: VSync is on.");
+        }
+    }
+}
+
+void SDL1_2Application::startAudio() {
+    if (audioApi == L"SDL") {
+        audioDevice = std::make_shared<SDL1_2AudioDevice>();
+        logEntry(L"SDL1.2Application: Using SDL1.2AudioDevice for sound.");
+    } else {
+        audioDevice = std::make_shared<PortAudioDevice>();
+        logEntry(L"SDL1.2Application: Using PortAudioDevice for sound.");
+    }
+    audioDevice->setApi(audioApi);
+    audioDevice->setCallback(this);
+
+    sounder = appSettings.createSounder();
+    const auto copyDeviceFormat = [this] {
+        sounder->numInputs = audioDevice->getNumInputs();
+        sounder->numOutputs = audioDevice->getNumOutputs();
+        sounder->sampleRate = audioDevice->getSampleRate();
+    };
+    copyDeviceFormat();
+    logEntry(L"SDL1.2Application: Sounder initialised.");
+
+    if (mute) {
+        logEntry(L"SDL1.2Application: Mute is on; the audio device is not started.");
+    } else if (audioDevice->start()) {
+        logEntry(L"SDL1.2Application: Audio device started.");
+    } else {
+        logEntry(L"SDL1.2Application: Could not start audio device.");
+    }
+    if (audioApi == L"SDL") {
+        copyDeviceFormat();
+    }
+    logEntry(L"SDL1.2Application: Audio device num channels: ", audioDevice->getNumInputs(),
+             L"(in) ", audioDevice->getNumOutputs(), L"(out)");
+    logEntry(L"SDL1.2Application: Audio device samplerate: ", audioDevice->getSampleRate());
+}
+
+void SDL1_2Application::process(const float* input, float* output, int frames) {
+    if (sounder) {
+        sounder->process(input, output, frames);
+    }
+}
+
+int SDL1_2Application::run() {
+    logEntry(L"SDL1.2Application: Event loop started.");
+    const std::uint64_t startMicros = nowMicros();
+    long frames = 0;
+    while (!quitRequested) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            dispatchEvent(event);
+        }
+        if (quitSignalled.load()) {
+            quitRequested = true;
+        }
+        paceFrame();
+        currentState->update();
+        drawer->beginFrame();
+        currentState->draw(drawer);
+        drawer->endFrame();
+        SDL_GL_SwapBuffers();
+        ++frames;
+    }
+    logEntry(L"SDL1.2Application: Event loop finished.");
+    if (frames > 0) {
+        const double seconds = static_cast<double>(nowMicros() - startMicros) / 1e6;
+        logEntry(L"SDL1.2Application: ", frames, L" frames in ", seconds, L" seconds.");
+    }
+    return 0;
+}
+
+void SDL1_2Application::paceFrame() {
+    lastFrameTicks = SDL_GetTicks();
+    const std::uint64_t now = nowMicros();
+    if (!pacing) {
+        if (previousFrameMicros != 0 && now - previousFrameMicros < kFastFrameMicros) {
+            if (++fastFrames >= kFastFramesBeforePacing) {
+                pacing = true;
+                logEntry(L"SDL1.2Application: Frames arrive faster than 60 per second; pacing "
+                         L"the loop.");
+            }
+        } else if (fastFrames > 0) {
+            --fastFrames;
+        }
+        previousFrameMicros = now;
+        return;
+    }
+    // Deadlines a fixed 1/60 s apart keep the average rate exact; after a long stall the
+    // schedule restarts rather than rushing frames to catch up.
+    if (nextFrameMicros == 0 || now > nextFrameMicros + 3 * kFrameMicros) {
+        nextFrameMicros = now;
+    }
+    if (now < nextFrameMicros) {
+        std::this_thread::sleep_for(std::chrono::microseconds(nextFrameMicros - now));
+    }
+    nextFrameMicros += kFrameMicros;
+}
+
+TwoFloats SDL1_2Application::toDrawingArea(int x, int y) const {
+    const TwoFloats& window = drawer->getWindowSize();
+    const TwoFloats& area = drawer->getDrawingAreaSize();
+    const float fx = static_cast<float>(x) / window.x;
+    const float fy = static_cast<float>(y) / window.y;
+    return TwoFloats(fx * area.x, fy * area.y);
+}
+
+void SDL1_2Application::callKeyHandlers(bool down, const std::wstring& keyName, int modifier) {
+    if (boundActions.empty()) {
+        boundActions.emplace_back();
+    }
+    // A handler may change the state: every call goes to whichever state is current then.
+    for (const std::wstring& action : boundActions) {
+        if (down) {
+            currentState->keyDown(action, keyName, modifier);
+        } else {
+            currentState->keyUp(action, keyName, modifier);
+        }
+    }
+}
+
+void SDL1_2Application::dispatchEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        keyManager.getKeyActions(event.key.keysym, boundActions);
+        callKeyHandlers(event.type == SDL_KEYDOWN,
+                        SDL1_2KeyManager::getKeyName(event.key.keysym.sym),
+                        SDL1_2KeyManager::getModifierCode(event.key.keysym.mod));
+        break;
+    case SDL_MOUSEMOTION:
+        currentState->mouseMove(toDrawingArea(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == 4) {
+            currentState->mouseWheel(false);
+        } else if (event.button.button == 5) {
+            currentState->mouseWheel(true);
+        } else {
+            currentState->mouseDown(event.button.button,
+                                    toDrawingArea(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        currentState->mouseUp(event.button.button, toDrawingArea(event.button.x, event.button.y));
+        break;
+    case SDL_JOYAXISMOTION: {
+        keyManager.getJoyAxisActions(event.jaxis, boundActions);
+        if (boundActions.empty()) {
+            boundActions.emplace_back();
+        }
+        const float value = static_cast<float>(event.jaxis.value) * (1.0f / 32768.0f);
+        for (const std::wstring& action : boundActions) {
+            currentState->joyAxis(action, value, event.jaxis.which, event.jaxis.axis);
+        }
+        break;
+    }
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        keyManager.getJoyButtonActions(event.jbutton, boundActions);
+        callKeyHandlers(event.type == SDL_JOYBUTTONDOWN,
+                        SDL1_2KeyManager::getJoyButtonName(event.jbutton), 0);
+        break;
+    case SDL_JOYHATMOTION:
+        // Hats report through keyUp only.
+        keyManager.getJoyHatActions(event.jhat, boundActions);
+        callKeyHandlers(false, SDL1_2KeyManager::getJoyHatName(event.jhat), 0);
+        break;
+    case SDL_QUIT:
+        quitRequested = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SDL1_2Application::quit() {
+    quitRequested = true;
+    logEntry(L"SDL1.2Application: quit() called.");
+}
+
+void SDL1_2Application::setMousePosition(const TwoFloats& position) {
+    const TwoFloats& area = drawer->getDrawingAreaSize();
+    const TwoFloats& window = drawer->getWindowSize();
+    const float x = position.x / area.x * window.x;
+    const float y = position.y / area.y * window.y;
+    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+void SDL1_2Application::changeState(const std::wstring& name) {
+    const std::wstring key = name == L"-start state-" ? startStateName : name;
+    const auto found = creators.find(key);
+    if (found == creators.end()) {
+        logEntry(L"SDL1_2Application: Could not find a GameStateCreator for ", key);
+        return;
+    }
+    currentState.reset();
+    currentState = found->second->create(this, sounder);
+    logEntry(L"SDL1_2Application: New state created: ", key);
+}
+
+void SDL1_2Application::addGameStateCreator(const std::wstring& name, GameStateCreatorBase* creator,
+                                            bool isStart) {
+    creators.emplace(name, creator);
+    if (isStart) {
+        startStateName = name;
+    }
+}
+
+std::uint32_t SDL1_2Application::getTicks() {
+    return SDL_GetTicks();
+}
+
+void SDL1_2Application::handleParam(const CmdLineParam& param, const std::wstring& value) {
+    if (param.name == L"width" || param.name == L"height") {
+        int& target = param.name == L"width" ? width : height;
+        // -1 stands for the screen's size; anything else must be a size a window can have.
+        constexpr int kLargestWindow = 16384;
+        int number = 0;
+        bool usable = false;
+        try {
+            number = std::stoi(value);
+            usable = number == -1 || (number > 0 && number <= kLargestWindow);
+        } catch (const std::exception&) {
+            usable = false;
+        }
+        if (usable) {
+            target = number;
+        } else {
+            logEntry(L"SDL1.2Application: Ignoring ", param.name, L" \"", value,
+                     L"\": not a usable window size.");
+        }
+    } else if (param.name == L"window") {
+        windowed = true;
+    } else if (param.name == L"mute") {
+        mute = true;
+    } else if (param.name == L"audioAPI") {
+        audioApi = value;
+    } else if (param.name == L"help") {
+        helpRequested = true;
+        quit();
+    }
+}

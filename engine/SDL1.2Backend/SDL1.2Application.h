@@ -1,0 +1,97 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "Application.h"
+#include "LoadList.h"
+#include "SDL1.2Backend/SDL1.2KeyManager.h"
+#include "helper/CmdLineParams.h"
+#include "helper/Floats.h"
+#include "sound/AudioDevice.h"
+
+#include <SDL/SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AudioDevice;
+class Drawer;
+class GameState;
+class GameStateCreatorBase;
+class GlobalData;
+class Sounder;
+
+// The application on SDL 1.2 with an OpenGL window: start-up, the frame loop with event
+// dispatch, the state registry and the ordered shutdown.
+class SDL1_2Application : public Application, public CmdLineCallback, public AudioDeviceCallback {
+public:
+    SDL1_2Application();
+    ~SDL1_2Application() override;
+    SDL1_2Application(const SDL1_2Application&) = delete;
+    SDL1_2Application& operator=(const SDL1_2Application&) = delete;
+
+    int init(CmdLineParams& params) override;
+    void process(const float* input, float* output, int frames) override;
+    int run() override;
+    void quit() override;
+    void setMousePosition(const TwoFloats& position) override;
+    void changeState(const std::wstring& name) override;
+    void addGameStateCreator(const std::wstring& name, GameStateCreatorBase* creator,
+                             bool isStart) override;
+    std::uint32_t getTicks() override;
+    AppSettings& getAppSettings() override { return appSettings; }
+    LoadList& getLoadList() override { return loadList; }
+    std::shared_ptr<GlobalData> getGlobalData() override { return globalData; }
+    TwoFloats* getDrawingAreaSize() override { return &drawingAreaSize; }
+
+    void handleParam(const CmdLineParam& param, const std::wstring& value) override;
+
+    // Asks a running loop to end after the current frame; safe to call from a signal
+    // handler, so a desktop logging out saves like a closed window.
+    static void requestQuitFromSignal();
+
+    // For tests of the dispatch: one SDL event as the loop would handle it.
+    void dispatchEvent(const SDL_Event& event);
+    std::shared_ptr<GameState> getCurrentState() const { return currentState; }
+
+private:
+    void setGLAttributes();
+    void startAudio();
+    TwoFloats toDrawingArea(int x, int y) const;
+    void callKeyHandlers(bool down, const std::wstring& keyName, int modifier);
+    void paceFrame();
+
+    AppSettings appSettings;
+    LoadList loadList;
+    std::shared_ptr<GlobalData> globalData;
+    TwoFloats drawingAreaSize{0.0f, 0.0f};
+    std::shared_ptr<AudioDevice> audioDevice;
+    std::shared_ptr<Drawer> drawer;
+    std::shared_ptr<Sounder> sounder;
+    SDL1_2KeyManager keyManager;
+    std::vector<std::wstring> boundActions;
+    std::vector<SDL_Joystick*> joysticks;
+    std::map<std::wstring, GameStateCreatorBase*> creators;
+    std::shared_ptr<GameState> currentState;
+    std::wstring startStateName;
+    bool quitRequested = false;
+    std::uint32_t lastFrameTicks = 0;
+    int width = -1;
+    int height = -1;
+    bool windowed = false;
+    bool mute = false;
+    std::wstring audioApi = L"SDL";
+    bool helpRequested = false;
+    bool vsync = true;
+
+    // Frame pacing for displays that do not hold the loop to about 60 frames per second.
+    bool pacing = false;
+    int fastFrames = 0;
+    std::uint64_t nextFrameMicros = 0;
+    std::uint64_t previousFrameMicros = 0;
+
+    static std::atomic<bool> quitSignalled;
+};

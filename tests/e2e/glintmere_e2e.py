@@ -1,0 +1,238 @@
+"""Running the real executables as a player meets them: a private Xvfb display, a private
+home with its own XDG folders, real input through xdotool, screenshots, and the debug log.
+"""
+
+import contextlib
+import ctypes
+import ctypes.util
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD_DIR = os.environ.get(
+    "GLINTMERE_BUILD_DIR",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build"),
+)
+
+
+def executable(name):
+    return os.path.join(BUILD_DIR, name)
+
+
+class Display:
+    """An Xvfb server on a free display number, chosen by Xvfb itself."""
+
+    def __init__(self, width=1280, height=720):
+        read_fd, write_fd = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "+extension", "GLX"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+class Session:
+    """A private home (settings, logs, fonts) and display for one test."""
+
+    def __init__(self, display=True, width=1280, height=720):
+        self.root = tempfile.mkdtemp(prefix="glintmere-e2e-")
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
+        self.display = Display(width, height) if display else None
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_STATE_HOME": os.path.join(self.home, ".local", "state"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "LANG": "C.UTF-8",
+            # No sound card here: SDL writes what it would play into a file.
+            "SDL_AUDIODRIVER": "disk",
+            "SDL_DISKAUDIOFILE": os.path.join(self.root, "sdl-audio.raw"),
+        }
+        if self.display:
+            self.env["DISPLAY"] = self.display.name
+        self.processes = []
+
+    # Folders the program uses.
+    @property
+    def user_folder(self):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], "Glintmere")
+
+    @property
+    def log_folder(self):
+        return os.path.join(self.env["XDG_STATE_HOME"], "Glintmere")
+
+    def log_files(self):
+        return sorted(glob.glob(os.path.join(self.log_folder, "OrliskDebugFile-*.txt")),
+                      key=os.path.getmtime)
+
+    def log_text(self):
+        files = self.log_files()
+        if not files:
+            return ""
+        with open(files[-1], "rb") as f:
+            return f.read().decode("utf-8")
+
+    def clear_logs(self):
+        for path in self.log_files():
+            os.remove(path)
+
+    def log_messages(self):
+        """The message lines of the newest log, without location lines."""
+        text = self.log_text().lstrip("\ufeff")
+        messages = []
+        for entry in text.split("\n\n"):
+            lines = entry.split("\n")
+            if lines and lines[0]:
+                messages.append(lines[0])
+        return messages
+
+    def read_user_file(self, name):
+        with open(os.path.join(self.user_folder, name), "rb") as f:
+            return f.read()
+
+    def write_user_file(self, name, data):
+        os.makedirs(self.user_folder, exist_ok=True)
+        with open(os.path.join(self.user_folder, name), "wb") as f:
+            f.write(data)
+
+    # Running programs.
+    def start(self, name, *args, env=None):
+        full_env = dict(self.env)
+        if env:
+            full_env.update(env)
+        full_env = {k: v for k, v in full_env.items() if v is not None}
+        process = subprocess.Popen([executable(name), *args], env=full_env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.processes.append(process)
+        return process
+
+    def run(self, name, *args, env=None, timeout=60):
+        process = self.start(name, *args, env=env)
+        out, err = process.communicate(timeout=timeout)
+        return process.returncode, out, err
+
+    def xdotool(self, *args, timeout=30):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                                text=True, timeout=timeout)
+        return result.stdout.strip()
+
+    def wait_for_window(self, title="Glintmere", timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.xdotool("search", "--name", f"^{title}$").split()
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        raise AssertionError(f"no window named {title} appeared")
+
+    def window_geometry(self, window):
+        text = self.xdotool("getwindowgeometry", window)
+        size = text.split("Geometry:")[1].strip().split("x")
+        return int(size[0]), int(size[1])
+
+    def wait_for_log(self, message, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if any(message in line for line in self.log_messages()):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"the log never showed {message!r}:\n" + "\n".join(self.log_messages()))
+
+    def screenshot(self, path):
+        subprocess.run(["/usr/bin/import", "-display", self.display.name, "-window", "root", path],
+                       check=True, timeout=30)
+        return path
+
+    def close_window(self, window):
+        """Asks the window to close, as a window manager's close button does."""
+        send_delete_window(self.display.name, int(window))
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        if self.display:
+            self.display.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def send_delete_window(display_name, window):
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError("cannot open display " + display_name)
+    protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    delete = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event = Event()
+    event.client.type = 33  # ClientMessage
+    event.client.window = window
+    event.client.message_type = protocols
+    event.client.format = 32
+    event.client.data[0] = delete
+    event.client.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def process_cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks
+
+
+def wait_exit(process, timeout=30):
+    return process.wait(timeout=timeout)
+
+
+class E2ETestCase(unittest.TestCase):
+    """Gives each test a fresh Session; pass display=False for tests that need no X."""
+
+    display = True
+    screen = (1280, 720)
+
+    def setUp(self):
+        self.session = Session(display=self.display, width=self.screen[0], height=self.screen[1])
+        self.addCleanup(self.session.close)

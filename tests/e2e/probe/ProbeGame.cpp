@@ -1,0 +1,82 @@
+// A stand-in game for the engine's end-to-end tests: the real application, loop, input and
+// audio device, with one state that writes every event it receives to the debug log.
+#include "AppSettings.h"
+#include "Application.h"
+#include "GameState.h"
+#include "GlobalData.h"
+#include "LoadList.h"
+#include "drawing/Drawer.h"
+#include "drawing/StandInDrawer.h"
+#include "helper/DebugFile.h"
+#include "input/KeyManager.h"
+#include "sound/SilentSounder.h"
+
+const std::wstring appName = L"QuellkitProbe";
+const std::wstring appVersion = L"0";
+
+void fillLoadList(LoadList& /*loadList*/) {}
+
+namespace {
+
+class ProbeState : public GameState {
+public:
+    using GameState::GameState;
+
+    void update() override { ++frames; }
+    void draw(std::shared_ptr<Drawer> drawer) override {
+        // A frame that changes colour every second shows the loop is alive in screenshots.
+        const float shade = static_cast<float>(frames % 60) / 60.0f;
+        drawer->fillRect(TwoFloats(0.0f, 0.0f), drawer->getDrawingAreaSize(),
+                         ThreeFloats(0.2f, shade, 0.6f), 1.0f);
+    }
+    void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override {
+        logEntry(L"Probe: keyDown action=", action, L" key=", keyName, L" modifier=", modifier);
+        if (action == L"Escape") {
+            quit();
+        }
+    }
+    void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override {
+        logEntry(L"Probe: keyUp action=", action, L" key=", keyName, L" modifier=", modifier);
+    }
+    void mouseDown(int button, const TwoFloats& position) override {
+        logEntry(L"Probe: mouseDown button=", button, L" x=", position.x, L" y=", position.y);
+    }
+    void mouseUp(int button, const TwoFloats& position) override {
+        logEntry(L"Probe: mouseUp button=", button, L" x=", position.x, L" y=", position.y);
+    }
+    void mouseMove(const TwoFloats& position) override {
+        logEntry(L"Probe: mouseMove x=", position.x, L" y=", position.y);
+    }
+    void mouseWheel(bool down) override { logEntry(L"Probe: mouseWheel down=", down); }
+    std::wstring getName() const override { return L"ProbeState"; }
+
+private:
+    long frames = 0;
+};
+
+GameStateCreator<ProbeState> probeCreator;
+
+} // namespace
+
+void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyManager& keyManager) {
+    drawingAreaWidth = 1280;
+    drawingAreaHeight = 720;
+    drawingAreaMode = 1;
+    app->addGameStateCreator(L"ProbeState", &probeCreator, true);
+    keyManager.addBinding(L"Escape", L"Escape", true);
+    keyManager.addBinding(L"Copy", L"Ctrl-c", true);
+    keyManager.addBinding(L"Fire", L"Shift-a", true);
+    keyManager.addBinding(L"Fire2", L"Shift-a", false);
+}
+
+std::shared_ptr<GlobalData> AppSettings::createGlobalData() {
+    return std::make_shared<GlobalData>();
+}
+
+std::shared_ptr<Drawer> AppSettings::createDrawer() {
+    return std::make_shared<StandInDrawer>();
+}
+
+std::shared_ptr<Sounder> AppSettings::createSounder() {
+    return std::make_shared<SilentSounder>();
+}

@@ -1,0 +1,79 @@
+"""--help prints the usage text, opens no window and leaves a log that tells the story."""
+
+import os
+import unittest
+
+from glintmere_e2e import E2ETestCase
+
+USAGE = (
+    "\n"
+    "Glintmere\n"
+    "\n"
+    "Usage:\n"
+    "Glintmere.exe -help -w [val] -h [val] -win -m -a [val] -help\n"
+    "\n"
+    "Flags:\n"
+    "--width [val] | -w [val]:\tSet the width of the window.\n"
+    "--height [val] | -h [val]:\tSet the height of the window.\n"
+    "--window | -win:\t\tSets whether to start the game in a window rather than fullscreen.\n"
+    "--mute | -m:\t\tSwitches off the sound output.\n"
+    "--audio-api [name] | -a [name]:\t\tSets the audio API to use.  Can be SDL, DirectSound,"
+    " ASIO, MME, ALSA, JACK, OSS, CoreAudio.\n"
+)
+
+
+class HelpTest(E2ETestCase):
+    # No X server at all: a program that tried to open a window could not.
+    display = False
+
+    def test_help_prints_the_usage_and_quits(self):
+        for program in ("glintmere", "glintmere-immediate"):
+            with self.subTest(program=program):
+                self.session.clear_logs()
+                code, out, err = self.session.run(program, "--help")
+                self.assertEqual(code, 0)
+                self.assertEqual(out.decode("utf-8"), USAGE)
+
+                raw = open(self.session.log_files()[-1], "rb").read()
+                self.assertTrue(raw.startswith(b"\xef\xbb\xbf"))
+                messages = self.session.log_messages()
+                self.assertEqual(messages[0], "SDL1.2Main: App started.")
+                expected_order = [
+                    "SDL1.2Main: App started.",
+                    "SDL1.2Main: CmdLineParams initialised.",
+                    "SDL1.2Application: Initialised AppSettings.",
+                    "SDL1.2Application: quit() called.",
+                    "SDL1.2Main: Application initialised.",
+                    "SDL1.2Application: Event loop started.",
+                    "SDL1.2Application: Event loop finished.",
+                    "SDL1.2Main: Quitting.",
+                ]
+                positions = [messages.index(m) for m in expected_order]
+                self.assertEqual(positions, sorted(positions), messages)
+                for m in messages:
+                    self.assertNotIn("Window constructed", m)
+                    self.assertNotIn("SDL Initialised", m)
+
+    def test_log_entries_have_the_location_form(self):
+        self.session.run("glintmere", "--help")
+        text = self.session.log_text().lstrip("\ufeff")
+        first = text.split("\n\n")[0].split("\n")
+        self.assertEqual(first[0], "SDL1.2Main: App started.")
+        self.assertRegex(first[1],
+                         r"^\t{10}\(engine/SDL1\.2Backend/SDL1\.2Main\.cpp  line:\d+\)$")
+
+    def test_a_first_run_with_help_does_not_store_it(self):
+        self.session.run("glintmere", "--help")
+        config = self.session.read_user_file("config.txt").decode("utf-8")
+        self.assertIn("-help 0\n", config)
+        # The next start without arguments goes on to start the game: with no display it
+        # fails to start SDL, but it does not print the usage again.
+        code, out, err = self.session.run("glintmere")
+        self.assertEqual(code, 0)
+        self.assertEqual(out, b"")
+        self.assertIn("SDL1.2Application: Handled all command line params.",
+                      self.session.log_messages())
+
+
+if __name__ == "__main__":
+    unittest.main()
