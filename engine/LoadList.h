@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helper/FilePath.h"
+#include "sound/SoundFileLoader.h"
 
 #include <map>
 #include <memory>
@@ -24,12 +25,15 @@ struct FontDescription {
     std::wstring name;
 };
 
-class SoundFileLoaderCreator;
-
 // Everything the loading screen loads, one item per frame, in the order of these lists.
 class LoadList {
 public:
+    // Registers the engine's sound-file loader creators, then lets the game add its resources.
     LoadList();
+
+    // A loader for the sound file at path by the creator registered for its extension (exact,
+    // case-sensitive); empty when no creator is registered for it.
+    std::shared_ptr<SoundFileLoader> createSoundFileLoader(const std::wstring& path) const;
 
     std::vector<std::shared_ptr<TextureAtlas>> atlases;
     std::vector<std::shared_ptr<SingleImage>> images;
@@ -37,8 +41,8 @@ public:
     std::vector<std::shared_ptr<ShaderDescription>> shaders;
     std::vector<std::shared_ptr<FontDescription>> fonts;
     std::vector<std::wstring> soundFiles;
-    // File extension -> the creator of loaders for it.
-    std::map<std::wstring, SoundFileLoaderCreator*> soundFileLoaders;
+    // File extension -> the creator of loaders for it (not owned).
+    std::map<std::wstring, SoundFileLoader::Creator*> soundFileLoaders;
 };
 
 // Defined by the game: adds the game's resources.

@@ -21,8 +21,12 @@ public:
         numOutputs = outputs;
     }
     virtual void setSampleRate(double rate) { sampleRate = rate; }
+    // Chooses the back end's host API by name; back ends with only one ignore it.
     virtual void setApi(const std::wstring& name) = 0;
+    // Opens the output and starts calling the callback. False (and logged) when it cannot,
+    // or when the device is already running.
     virtual bool start() = 0;
+    // Closes the output; harmless on a stopped device.
     virtual void stop() = 0;
     virtual int getNumInputs() { return numInputs; }
     virtual int getNumOutputs() { return numOutputs; }

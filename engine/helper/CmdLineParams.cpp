@@ -1,0 +1,119 @@
+#include "helper/CmdLineParams.h"
+
+#include "helper/ConfigFile.h"
+#include "helper/FilePath.h"
+#include "helper/Utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+
+extern const std::wstring appName;
+
+namespace {
+
+const std::wstring kHelpName = L"help";
+
+} // namespace
+
+CmdLineParams::CmdLineParams(std::vector<std::wstring> args) : args(std::move(args)) {
+    addParam(kHelpName, L"--help", L"-help", false, L"", this);
+}
+
+void CmdLineParams::addParam(const std::wstring& name, const std::wstring& longFlag,
+                             const std::wstring& shortFlag, bool takesValue,
+                             const std::wstring& defaultValue, CmdLineCallback* callback) {
+    CmdLineParam param;
+    param.name = name;
+    param.longFlag = longFlag;
+    param.shortFlag = shortFlag;
+    param.takesValue = takesValue;
+    param.defaultValue = defaultValue.empty() ? L"0" : defaultValue;
+    param.callback = callback;
+    params.push_back(std::move(param));
+}
+
+void CmdLineParams::parse() {
+    const FilePath path = FilePath::getUserFolder().join(L"config.txt");
+    ConfigFile config(path);
+    for (const CmdLineParam& param : params) {
+        config.values[param.shortFlag] = L"";
+    }
+    config.load();
+
+    for (const CmdLineParam& param : params) {
+        // Arguments are not consumed: one argument may match several options, and a value
+        // may also be found as a flag.
+        const auto found = std::find_if(args.begin(), args.end(), [&](const std::wstring& arg) {
+            return arg == param.longFlag || arg == param.shortFlag;
+        });
+        if (found != args.end()) {
+            std::wstring value;
+            if (param.takesValue && found + 1 != args.end()) {
+                value = *(found + 1);
+            }
+            if (param.callback != nullptr) {
+                param.callback->handleParam(param, value);
+            }
+            if (param.takesValue) {
+                config.values[param.shortFlag] = value;
+            } else {
+                // A stored help flag would print the usage and quit at every later start.
+                config.values[param.shortFlag] = param.name == kHelpName ? L"0" : L"1";
+            }
+        } else if (config.loaded) {
+            const std::wstring& stored = config.values[param.shortFlag];
+            if (param.takesValue) {
+                if (!stored.empty() && param.callback != nullptr) {
+                    param.callback->handleParam(param, stored);
+                }
+            } else if (args.empty() && !stored.empty() && stored != L"0" &&
+                       param.callback != nullptr) {
+                // Stored switches apply only when the command line is empty: any argument
+                // at all makes the command line decide them alone.
+                param.callback->handleParam(param, L"");
+            }
+        } else {
+            config.values[param.shortFlag] = param.defaultValue;
+        }
+    }
+
+    if (!path.exists()) {
+        config.save();
+    }
+}
+
+std::wstring CmdLineParams::usageText() const {
+    std::wstring text = L"\n" + appName + L"\n\nUsage:\n" + appName + L".exe";
+    for (const CmdLineParam& param : params) {
+        text += L" " + param.shortFlag;
+        if (param.takesValue) {
+            text += L" [val]";
+        }
+    }
+    text += L"\n\nFlags:\n"
+            L"--width [val] | -w [val]:\tSet the width of the window.\n"
+            L"--height [val] | -h [val]:\tSet the height of the window.\n"
+            L"--window | -win:\t\tSets whether to start the game in a window rather than "
+            L"fullscreen.\n"
+            L"--mute | -m:\t\tSwitches off the sound output.\n"
+            L"--audio-api [name] | -a [name]:\t\tSets the audio API to use.  Can be SDL, "
+            L"DirectSound, ASIO, MME, ALSA, JACK, OSS, CoreAudio.\n";
+    return text;
+}
+
+void CmdLineParams::handleParam(const CmdLineParam& param, const std::wstring& /*value*/) {
+    if (param.name != kHelpName) {
+        return;
+    }
+    // Each line goes out on its own, flushed, so that the text is complete even if the
+    // program stops right after.
+    const std::string text = utf8::encode(usageText());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::fwrite(text.data() + start, 1, end - start, stdout);
+        std::fflush(stdout);
+        start = end;
+    }
+}
