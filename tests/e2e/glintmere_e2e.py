@@ -145,7 +145,12 @@ class Session:
             if found:
                 return found[0]
             time.sleep(0.1)
-        raise AssertionError(f"no window named {title} appeared")
+        running = [p.args[0] + (" running" if p.poll() is None else f" exited {p.returncode}")
+                   for p in self.processes]
+        windows = {w: self.xdotool("getwindowname", w)
+                   for w in self.xdotool("search", "--name", ".*").split()}
+        raise AssertionError(f"no window named {title} appeared; processes: {running}; "
+                             f"windows: {windows}; log:\n" + "\n".join(self.log_messages()))
 
     def window_geometry(self, window):
         text = self.xdotool("getwindowgeometry", window)
@@ -174,6 +179,9 @@ class Session:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+            for stream in (process.stdout, process.stderr):
+                if stream:
+                    stream.close()
         if self.display:
             self.display.close()
         shutil.rmtree(self.root, ignore_errors=True)

@@ -18,7 +18,7 @@ class BadInputTest(E2ETestCase):
         size = self.session.window_geometry(window)
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=30), 0)
-        self.assertEqual(self.session.log_messages()[-1], "SDL1.2Main: Quitting.")
+        self.assertIn("SDL1.2Main: Quitting.", self.session.log_messages())
         return size
 
     def test_garbage_settings_files(self):

@@ -1,6 +1,6 @@
 """--help prints the usage text, opens no window and leaves a log that tells the story."""
 
-import os
+import signal
 import unittest
 
 from glintmere_e2e import E2ETestCase
@@ -34,7 +34,8 @@ class HelpTest(E2ETestCase):
                 self.assertEqual(code, 0)
                 self.assertEqual(out.decode("utf-8"), USAGE)
 
-                raw = open(self.session.log_files()[-1], "rb").read()
+                with open(self.session.log_files()[-1], "rb") as f:
+                    raw = f.read()
                 self.assertTrue(raw.startswith(b"\xef\xbb\xbf"))
                 messages = self.session.log_messages()
                 self.assertEqual(messages[0], "SDL1.2Main: App started.")
@@ -66,13 +67,18 @@ class HelpTest(E2ETestCase):
         self.session.run("glintmere", "--help")
         config = self.session.read_user_file("config.txt").decode("utf-8")
         self.assertIn("-help 0\n", config)
-        # The next start without arguments goes on to start the game: with no display it
-        # fails to start SDL, but it does not print the usage again.
-        code, out, err = self.session.run("glintmere")
-        self.assertEqual(code, 0)
+
+
+class HelpIsNotStoredTest(E2ETestCase):
+    def test_the_next_start_plays_instead_of_printing_the_usage(self):
+        self.session.run("glintmere", "--help")
+        process = self.session.start("glintmere", env={"SDL_VIDEO_CENTERED": None})
+        self.session.wait_for_window()
+        self.session.wait_for_log("SDL1.2Application: Initialisation complete.")
+        process.send_signal(signal.SIGTERM)
+        out, err = process.communicate(timeout=30)
+        self.assertEqual(process.returncode, 0)
         self.assertEqual(out, b"")
-        self.assertIn("SDL1.2Application: Handled all command line params.",
-                      self.session.log_messages())
 
 
 if __name__ == "__main__":

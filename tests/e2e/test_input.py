@@ -1,6 +1,7 @@
 """Mouse, wheel and keys sent to the window reach the current state as the game sees them:
 positions in drawing-area units, key names, bound actions and modifier codes."""
 
+import time
 import unittest
 
 from glintmere_e2e import E2ETestCase
@@ -13,10 +14,26 @@ class InputTest(E2ETestCase):
         self.process = self.session.start("quellkit-probe", "-win", "-w", "640", "-h", "360")
         self.window = self.session.wait_for_window("QuellkitProbe")
         self.session.wait_for_log("SDL1_2Application: New state created: ProbeState")
+        # Pointer events reach a window only once it is fully mapped; nudge the pointer
+        # until the first motion arrives.
+        for attempt in range(50):
+            self.session.xdotool("mousemove", "--window", self.window, str(1 + attempt % 2), "1")
+            if any(m.startswith("Probe: mouseMove") for m in self.session.log_messages()):
+                break
+            time.sleep(0.2)
+        else:
+            self.fail("no pointer motion ever reached the window")
 
     def sent(self, *xdotool_args, expect):
         self.session.xdotool(*xdotool_args)
         self.session.wait_for_log(expect)
+
+    def wait_for_count(self, line, count, timeout=30):
+        deadline = time.time() + timeout
+        while self.probe_lines().count(line) < count:
+            if time.time() > deadline:
+                self.fail(f"{line!r} did not arrive {count} times:\n" + "\n".join(self.probe_lines()))
+            time.sleep(0.1)
 
     def probe_lines(self):
         return [m for m in self.session.log_messages() if m.startswith("Probe: ")]
@@ -25,15 +42,15 @@ class InputTest(E2ETestCase):
         w = self.window
         self.sent("mousemove", "--window", w, "320", "180", expect="Probe: mouseMove x=640 y=360")
         self.sent("mousemove", "--window", w, "160", "90", expect="Probe: mouseMove x=320 y=180")
-        self.sent("click", "--window", w, "1", expect="Probe: mouseUp button=1 x=320 y=180")
+        self.sent("click", "1", expect="Probe: mouseUp button=1 x=320 y=180")
         self.assertIn("Probe: mouseDown button=1 x=320 y=180", self.probe_lines())
-        self.sent("click", "--window", w, "3", expect="Probe: mouseUp button=3 x=320 y=180")
+        self.sent("click", "3", expect="Probe: mouseUp button=3 x=320 y=180")
 
     def test_wheel_steps(self):
         w = self.window
         self.sent("mousemove", "--window", w, "10", "10", expect="Probe: mouseMove x=20 y=20")
-        self.sent("click", "--window", w, "5", expect="Probe: mouseUp button=5 x=20 y=20")
-        self.sent("click", "--window", w, "4", expect="Probe: mouseUp button=4 x=20 y=20")
+        self.sent("click", "5", expect="Probe: mouseUp button=5 x=20 y=20")
+        self.sent("click", "4", expect="Probe: mouseUp button=4 x=20 y=20")
         lines = self.probe_lines()
         self.assertLess(lines.index("Probe: mouseWheel down=1"),
                         lines.index("Probe: mouseWheel down=0"))
@@ -48,9 +65,8 @@ class InputTest(E2ETestCase):
         self.assertLess(lines.index("Probe: keyDown action=Fire key=a modifier=2"),
                         lines.index("Probe: keyDown action=Fire2 key=a modifier=2"))
         # Shift outranks Ctrl: Ctrl+Shift+a looks up "Shift-a".
-        self.session.clear_logs()
-        self.sent("key", "--window", w, "ctrl+shift+a",
-                  expect="Probe: keyDown action=Fire2 key=a modifier=2")
+        self.session.xdotool("key", "--window", w, "ctrl+shift+a")
+        self.wait_for_count("Probe: keyDown action=Fire2 key=a modifier=2", 2)
         # An unbound key is reported once with the empty action.
         self.sent("key", "--window", w, "x", expect="Probe: keyUp action= key=x modifier=0")
         self.assertIn("Probe: keyDown action= key=x modifier=0", self.probe_lines())
