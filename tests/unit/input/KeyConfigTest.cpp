@@ -117,6 +117,17 @@ TEST_F(KeyConfigFixture, RandomBytesLoadWithoutHarm) {
     }
 }
 
+TEST_F(KeyConfigFixture, FolderInPlaceOfTheFileIsNotReadOrReplaced) {
+    std::filesystem::create_directories(configFile());
+    {
+        KeyManager keys;
+        EXPECT_FALSE(keys.isConfigMissing());
+        keys.addBinding(L"Action", L"Space", true);
+        EXPECT_EQ(actionsOf(keys, L"Space"), Actions{L"Action"});
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(configFile()));
+}
+
 // The game's default bindings, in the order its settings add them.
 void addDefaults(KeyManager& keys) {
     keys.addBinding(L"P1Up", L"CursorUp", true);
