@@ -56,6 +56,7 @@ public:
     // For tests of the dispatch: one SDL event as the loop would handle it.
     void dispatchEvent(const SDL_Event& event);
     std::shared_ptr<GameState> getCurrentState() const { return currentState; }
+    SDL1_2KeyManager& getKeyManager() { return keyManager; }
 
 private:
     void setGLAttributes();
