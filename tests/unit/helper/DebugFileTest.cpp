@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <locale>
 
 namespace {
 
@@ -97,6 +98,24 @@ TEST_F(DebugFileTest, UnwritableLogLosesEntriesSilently) {
     logEntry(L"DebugFileTest: kept");
     EXPECT_EQ(readBytes(folder + "/log.txt"),
               kBom + "DebugFileTest: kept\n" + location(line) + "\n");
+}
+
+// A locale that writes numbers with thousands separators, as some user locales do.
+class GroupingPunct : public std::numpunct<wchar_t> {
+protected:
+    wchar_t do_thousands_sep() const override { return L','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(DebugFileTest, NumbersStayPlainWhateverTheGlobalLocale) {
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new GroupingPunct));
+    logTo(folder + "/log.txt");
+    const int line = __LINE__ + 1;
+    logEntry(L"DebugFileTest: ", 1234567, L" ", 2500.5);
+    std::locale::global(previous);
+    EXPECT_EQ(readBytes(folder + "/log.txt"),
+              kBom + "DebugFileTest: 1234567 2500.5\n" + location(line) + "\n");
 }
 
 } // namespace
