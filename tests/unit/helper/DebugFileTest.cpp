@@ -118,4 +118,17 @@ TEST_F(DebugFileTest, NumbersStayPlainWhateverTheGlobalLocale) {
               kBom + "DebugFileTest: 1234567 2500.5\n" + location(line) + "\n");
 }
 
+TEST_F(DebugFileTest, NullTextPartsAreEmptyAndLaterEntriesSurvive) {
+    logTo(folder + "/log.txt");
+    const char* noName = nullptr;
+    const wchar_t* noWideName = nullptr;
+    const int first = __LINE__ + 1;
+    logEntry(L"DebugFileTest: name [", noName, L"] [", noWideName, L"]");
+    const int second = __LINE__ + 1;
+    logEntry(L"DebugFileTest: next");
+    EXPECT_EQ(readBytes(folder + "/log.txt"), kBom + "DebugFileTest: name [] []\n" +
+                                                  location(first) + "\n" + "DebugFileTest: next\n" +
+                                                  location(second) + "\n");
+}
+
 } // namespace
