@@ -23,7 +23,9 @@ void UTF8File::setFilePath(const FilePath& path) {
 
 void UTF8File::checkParentDir() {
     const FilePath parent = filePath.getParent();
-    if (parent.exists()) {
+    // A bare file name has no folder part: its "parent" is the file itself, and creating it
+    // would put a folder where the file belongs.
+    if (parent == filePath || parent.exists()) {
         return;
     }
     logEntry(L"UTF8File: !filePath.getParent().exists()");

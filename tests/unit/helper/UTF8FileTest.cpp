@@ -168,6 +168,23 @@ TEST_F(UTF8FileTest, CreatesOneMissingParentLevel) {
     EXPECT_LT(missing, created);
 }
 
+TEST_F(UTF8FileTest, FileNamesWithoutAFolderAreWrittenInTheWorkingFolder) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    LogWatch log;
+    {
+        UTF8File file(FilePath(L"plain.txt"));
+        file.writeText(L"x\n");
+    }
+    UTF8File missing(FilePath(L"missing.txt"));
+    std::wstring line;
+    EXPECT_TRUE(missing.readLine(line));
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(readBytes(path("plain.txt")), kBom + "x\n");
+    EXPECT_FALSE(std::filesystem::exists(path("missing.txt")));
+    EXPECT_EQ(log.count("UTF8File: !filePath.getParent().exists()"), 0u);
+}
+
 TEST_F(UTF8FileTest, TwoMissingParentLevelsFailTheOpen) {
     LogWatch log;
     UTF8File file(wide(path("a/b/file.txt")));
