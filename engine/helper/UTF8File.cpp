@@ -79,6 +79,11 @@ bool UTF8File::readLine(std::wstring& out) {
     }
     std::string bytes;
     std::getline(stream, bytes);
+    // Files written on Windows end their lines with CR LF; read them as the text mode there
+    // does, so that a copied settings file keeps working.
+    if (!bytes.empty() && bytes.back() == '\r') {
+        bytes.pop_back();
+    }
     charToWstring(bytes, out);
     return stream.eof();
 }

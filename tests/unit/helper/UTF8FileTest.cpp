@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"threeBytesWithoutMark", "ab\n", {L"ab"}}, ReadCase{"markOnly", kBom, {}},
         ReadCase{"lastLineWithoutLineFeed", kBom + "a\nb", {L"a"}},
         ReadCase{"emptyLines", kBom + "\n\nx\n", {L"", L"", L"x"}},
+        ReadCase{"windowsLineEnds", kBom + "a\r\n\r\nb\rc\r\n", {L"a", L"", L"b\rc"}},
         ReadCase{"multiByte", kBom + "\xC3\xA9\xE2\x82\xAC\n", {L"\u00E9\u20AC"}},
         ReadCase{"invalidUtf8", kBom + "a\xFF\xC3z\n\xE2\x82\n", {L"a\uFFFD\uFFFDz", L"\uFFFD"}},
         ReadCase{"zeroByteEndsTheLineText", kBom + "ab\0cd\nnext\n"s, {L"ab", L"next"}},
