@@ -1,6 +1,7 @@
 #include "helper/DebugFile.h"
 
 #include <ctime>
+#include <locale>
 #include <memory>
 
 namespace {
@@ -20,6 +21,8 @@ std::unique_ptr<DebugFile>& slot() {
 } // namespace
 
 DebugFile::DebugFile(const FilePath& path) {
+    // Numbers and line numbers are plain decimal, whatever locale the program has set.
+    imbue(std::locale::classic());
     setFilePath(path);
 }
 

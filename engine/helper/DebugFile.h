@@ -38,8 +38,11 @@ namespace debuglog {
 inline void insert(DebugFile& log, std::wstring_view text) {
     static_cast<std::wostream&>(log) << text;
 }
+// A null C string (a missing getenv value, say) is logged as nothing rather than crashing.
 inline void insert(DebugFile& log, const wchar_t* text) {
-    insert(log, std::wstring_view(text));
+    if (text != nullptr) {
+        insert(log, std::wstring_view(text));
+    }
 }
 inline void insert(DebugFile& log, const std::wstring& text) {
     insert(log, std::wstring_view(text));
@@ -51,7 +54,9 @@ inline void insert(DebugFile& log, std::string_view text) {
     }
 }
 inline void insert(DebugFile& log, const char* text) {
-    insert(log, std::string_view(text));
+    if (text != nullptr) {
+        insert(log, std::string_view(text));
+    }
 }
 inline void insert(DebugFile& log, const std::string& text) {
     insert(log, std::string_view(text));

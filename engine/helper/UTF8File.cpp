@@ -23,7 +23,9 @@ void UTF8File::setFilePath(const FilePath& path) {
 
 void UTF8File::checkParentDir() {
     const FilePath parent = filePath.getParent();
-    if (parent.exists()) {
+    // A bare file name has no folder part: its "parent" is the file itself, and creating it
+    // would put a folder where the file belongs.
+    if (parent == filePath || parent.exists()) {
         return;
     }
     logEntry(L"UTF8File: !filePath.getParent().exists()");
@@ -77,6 +79,11 @@ bool UTF8File::readLine(std::wstring& out) {
     }
     std::string bytes;
     std::getline(stream, bytes);
+    // Files written on Windows end their lines with CR LF; read them as the text mode there
+    // does, so that a copied settings file keeps working.
+    if (!bytes.empty() && bytes.back() == '\r') {
+        bytes.pop_back();
+    }
     charToWstring(bytes, out);
     return stream.eof();
 }
