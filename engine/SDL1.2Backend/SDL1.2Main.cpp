@@ -14,9 +14,6 @@
 
 namespace {
 
-SDL1_2Thread::SDL1_2Creator threadCreator;
-SDL1_2CriticalSection::SDL1_2Creator critSecCreator;
-
 extern "C" void onTerminationSignal(int) {
     SDL1_2Application::requestQuitFromSignal();
 }
@@ -38,8 +35,8 @@ int main(int argc, char** argv) {
     ::setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     installSignalHandlers();
 
-    BackendThread::setCreator(&threadCreator);
-    BackendCritSec::setCreator(&critSecCreator);
+    BackendThread::setCreator(&SDL1_2Thread::creator);
+    BackendCritSec::setCreator(&SDL1_2CriticalSection::creator);
     logEntry(L"SDL1.2Main: App started.");
 
     auto app = std::make_unique<SDL1_2Application>();

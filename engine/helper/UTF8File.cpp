@@ -85,7 +85,8 @@ bool UTF8File::readLine(std::wstring& out) {
         bytes.pop_back();
     }
     charToWstring(bytes, out);
-    return stream.eof();
+    // A read error mid-file ends the file too, or callers reading until the end would spin.
+    return !stream.good();
 }
 
 void UTF8File::writeText(const std::wstring& text, bool flush) {
