@@ -47,6 +47,7 @@ TEST_P(SdlDiskSineTest, WritesTheCallbacksSineAtTheGrantedFormat) {
     audiotest::SineCallback sine(440.0, c.sampleRate, c.channels);
     device.setCallback(&sine);
 
+    const std::size_t mark = TestEnvironment::logText().size();
     ASSERT_TRUE(device.start());
     // The granted format replaces the request: inputs and outputs both take the channel count.
     EXPECT_EQ(device.getNumInputs(), c.channels);
@@ -65,8 +66,8 @@ TEST_P(SdlDiskSineTest, WritesTheCallbacksSineAtTheGrantedFormat) {
     const std::string expectedLine =
         "SDL1.2AudioDevice: Desired audioSpec: 0(in) " + std::to_string(c.channels) +
         "(out); samplerate: " + std::to_string(static_cast<int>(c.sampleRate)) + "\n";
-    EXPECT_NE(TestEnvironment::logText().find(expectedLine), std::string::npos)
-        << TestEnvironment::logText();
+    const std::string log = TestEnvironment::logText().substr(mark);
+    EXPECT_NE(log.find(expectedLine), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SdlDiskSineTest,
@@ -163,6 +164,7 @@ TEST_P(SdlNoDeviceTest, StartFailsWithTheLoggedSdlError) {
     SDL1_2AudioDevice device;
     audiotest::SineCallback sine(440.0, 44100.0, 2);
     device.setCallback(&sine);
+    const std::size_t mark = TestEnvironment::logText().size();
     EXPECT_FALSE(device.start());
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(sine.blocks.load(), 0);
@@ -173,7 +175,7 @@ TEST_P(SdlNoDeviceTest, StartFailsWithTheLoggedSdlError) {
     device.stop();
 
     const std::string error = SDL_GetError();
-    const std::string log = TestEnvironment::logText();
+    const std::string log = TestEnvironment::logText().substr(mark);
     EXPECT_NE(log.find("SDL1.2AudioDevice: Could not open audio device: " + error + "\n"),
               std::string::npos)
         << log;
