@@ -19,8 +19,7 @@ public:
     void stop() override;
 
     // Converts one block of the SDL stream (little-endian signed 16-bit samples) through the
-    // callback. Called on SDL's audio thread; public so that the conversion can be checked
-    // without an audio device.
+    // callback. Called by SDL's audio callback on its audio thread.
     void fillStream(std::uint8_t* stream, int lengthInBytes);
 
 private:
