@@ -15,9 +15,14 @@ set(ARTWORK_OUT ${CMAKE_BINARY_DIR}/artwork)
 set(ARTWORK_PICTURES
     ${ARTWORK_OUT}/BackgroundTriangles1.png ${ARTWORK_OUT}/BackgroundTriangles2.png
     ${ARTWORK_OUT}/EventAtlas.png ${ARTWORK_OUT}/MainAtlas.png ${ARTWORK_OUT}/DefaultLine.png)
+# Application icons in the hicolor theme layout, for installing later.
+set(ARTWORK_ICONS)
+foreach(size 16 32 48 64 128 256)
+    list(APPEND ARTWORK_ICONS ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/glintmere.png)
+endforeach()
 add_custom_command(
-    OUTPUT ${ARTWORK_OUT}/ArtworkData.cpp ${ARTWORK_PICTURES}
-    COMMAND artgen --out ${ARTWORK_OUT}
+    OUTPUT ${ARTWORK_OUT}/ArtworkData.cpp ${ARTWORK_PICTURES} ${ARTWORK_ICONS}
+    COMMAND artgen --out ${ARTWORK_OUT} --icons ${CMAKE_BINARY_DIR}/icons
     DEPENDS artgen
     COMMENT "Drawing the compiled-in pictures"
     VERBATIM)

@@ -142,8 +142,8 @@ Canvas drawBanner(const std::string& text, int width, int height, const BannerSt
     bounds(strokeWord(word, outline + shadow, 1, {0, 0}), lo, hi);
     hi.y += drop;
     const double margin = 4;
-    double scale =
-        std::min((width - 2 * margin) / (hi.x - lo.x), (height - 2 * margin) / (hi.y - lo.y));
+    double scale = style.fit * std::min((width - 2 * margin) / (hi.x - lo.x),
+                                        (height - 2 * margin) / (hi.y - lo.y));
     Vec offset{(width - (hi.x - lo.x) * scale) / 2 - lo.x * scale,
                (height - (hi.y - lo.y) * scale) / 2 - lo.y * scale};
 
@@ -209,6 +209,49 @@ Canvas drawBanner(const std::string& text, int width, int height, const BannerSt
         }
     }
     out.draw(facets, 0, 0, &letters);
+
+    // Loose triangles scattered in the bands above and below the word, clear of its shadow.
+    const double wordTop = offset.y + lo.y * scale;
+    const double wordBottom = offset.y + hi.y * scale;
+    const double bands[2][2] = {{margin, wordTop}, {wordBottom, height - margin}};
+    std::vector<std::pair<Vec, double>> placed;
+    for (int k = 0, tries = 0; k < style.sparkles && tries < 400; ++tries) {
+        const double* band = bands[k % 2];
+        double size = std::min(rng.range(12, 24), band[1] - band[0] - 4);
+        if (size < 8) {
+            break;
+        }
+        double r = size / 2;
+        Vec centre{rng.range(margin + r + 10, width - margin - r - 10),
+                   rng.range(band[0] + r, band[1] - r - 3)};
+        bool crowded = false;
+        for (const auto& [c, cr] : placed) {
+            crowded = crowded || length(c - centre) < (cr + r) * 2.5;
+        }
+        if (crowded) {
+            continue;
+        }
+        placed.push_back({centre, r});
+        ++k;
+        double turn = rng.range(0, 2 * pi);
+        Contour tri;
+        for (int v = 0; v < 3; ++v) {
+            double a = turn + v * 2 * pi / 3;
+            tri.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+        }
+        Contour dropped;
+        for (Vec v : tri) {
+            dropped.push_back(v + Vec{0, 3});
+        }
+        Path shadowPath, whole, face;
+        shadowPath.add(dropped);
+        whole.add(tri);
+        face.add(inset(tri, 2.2));
+        double hue = style.hueStart + (style.hueEnd - style.hueStart) * (centre.x / width);
+        out.fill(shadowPath, Colour{0.16, 0.12, 0.3, 0.45});
+        out.fill(whole, Colour{1, 1, 1, 1});
+        out.fill(face, hsl(hue, 0.85, 0.78));
+    }
     return out;
 }
 

@@ -20,6 +20,8 @@ struct BannerStyle {
     double hueEnd;     // hue at the right end
     unsigned seed;     // the facet pattern
     double facet = 34; // facet size in pixels
+    int sparkles = 0;  // small loose triangles in the space above and below the word
+    double fit = 1;    // share of the largest size that fits
 };
 
 // The word filled with pastel triangle facets inside a white outline and a soft shadow, scaled

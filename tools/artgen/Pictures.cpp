@@ -79,6 +79,29 @@ const std::vector<Piece>& minePieces() {
     return pieces;
 }
 
+void drawFacet(Canvas& c, const Contour& tri, double rim, Colour tint) {
+    Path outer;
+    outer.add(tri);
+    c.fill(outer, tint);
+    // The face, shaded from its lightest corner (the topmost) to the opposite side.
+    Contour face = inset(tri, rim);
+    if (signedArea(face) <= 0.5 * rim * rim) {
+        return;
+    }
+    Vec top = *std::min_element(tri.begin(), tri.end(),
+                                [](Vec a, Vec b) { return a.y + a.x * 0.3 < b.y + b.x * 0.3; });
+    Vec centre = (tri[0] + tri[1] + tri[2]) * (1.0 / 3);
+    Vec axis = centre - top;
+    double len2 = std::max(1e-6, dot(axis, axis));
+    Path p;
+    p.add(face);
+    c.fill(rasterise(p, c.width(), c.height()), [&](double x, double y) {
+        double t = std::clamp(dot(Vec{x, y} - top, axis) / len2 / 1.5, 0.0, 1.0);
+        double v = 0.93 - 0.17 * t;
+        return Colour{tint.r * v, tint.g * v, tint.b * v, tint.a};
+    });
+}
+
 namespace {
 
 // Keeps the triangle half a pixel inside its picture so that filtering never reaches the
@@ -95,26 +118,7 @@ Contour toLocal(const Piece& piece, PixelRect r) {
 
 Canvas drawPiece(const Contour& tri, int width, int height) {
     Canvas c(width, height);
-    Path outer;
-    outer.add(tri);
-    c.fill(outer, Colour{1, 1, 1, 1});
-    // The face, shaded from its lightest corner (the topmost) to the opposite side.
-    double rim = std::min(1.4, std::min(width, height) * 0.18);
-    Contour face = inset(tri, rim);
-    if (signedArea(face) > 0.5) {
-        Vec top = *std::min_element(tri.begin(), tri.end(),
-                                    [](Vec a, Vec b) { return a.y + a.x * 0.3 < b.y + b.x * 0.3; });
-        Vec centre = (tri[0] + tri[1] + tri[2]) * (1.0 / 3);
-        Vec axis = centre - top;
-        double len2 = std::max(1e-6, dot(axis, axis));
-        Path p;
-        p.add(face);
-        c.fill(rasterise(p, width, height), [&](double x, double y) {
-            double t = std::clamp(dot(Vec{x, y} - top, axis) / len2 / 1.5, 0.0, 1.0);
-            double v = 0.93 - 0.17 * t;
-            return Colour{v, v, v, 1};
-        });
-    }
+    drawFacet(c, tri, std::min(1.4, std::min(width, height) * 0.18), Colour{1, 1, 1, 1});
     return c;
 }
 
@@ -398,9 +402,12 @@ Canvas eventAtlas() {
         BannerStyle style;
     };
     const Banner banners[] = {
-        {L"Title", "Glintmere", {0.55, 1.35, 7, 30}}, {L"GameOver", "Game Over!", {0.72, 1.02, 13}},
-        {L"Copy", "Copy!", {0.45, 0.62, 17}},         {L"Paste", "Paste!", {0.22, 0.4, 19}},
-        {L"Cut", "Cut!", {0.92, 1.05, 23}},           {L"Undo", "Undo!", {0.07, 0.16, 31}},
+        {L"Title", "Glintmere", {0.55, 1.35, 7, 30, 12, 0.84}},
+        {L"GameOver", "Game Over!", {0.72, 1.02, 13}},
+        {L"Copy", "Copy!", {0.45, 0.62, 17}},
+        {L"Paste", "Paste!", {0.22, 0.4, 19}},
+        {L"Cut", "Cut!", {0.92, 1.05, 23}},
+        {L"Undo", "Undo!", {0.07, 0.16, 31}},
     };
     for (const Banner& b : banners) {
         PixelRect r = pixelRect(table, b.region);

@@ -31,6 +31,9 @@ const std::vector<Piece>& playerPieces();
 const std::vector<Piece>& enemyPieces();
 const std::vector<Piece>& minePieces();
 
+// A triangle with a full-strength rim and a face shaded slightly darker, in the tint's colour.
+void drawFacet(Canvas& c, const Contour& triangle, double rim, Colour tint);
+
 Canvas backgroundTriangles1();
 Canvas backgroundTriangles2();
 Canvas eventAtlas();

@@ -50,15 +50,6 @@ bool writeSource(const std::string& path, const std::vector<Output>& outputs,
     }
     src << "\n} // namespace artwork\n";
     std::string text = src.str();
-    // Leave an unchanged file alone so that nothing downstream rebuilds.
-    std::ifstream old(path, std::ios::binary);
-    if (old) {
-        std::string existing((std::istreambuf_iterator<char>(old)),
-                             std::istreambuf_iterator<char>());
-        if (existing == text) {
-            return true;
-        }
-    }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
     return static_cast<bool>(file);

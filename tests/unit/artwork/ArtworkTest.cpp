@@ -34,6 +34,10 @@ struct PictureCase {
     int height;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class EmbeddedPictures : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(EmbeddedPictures, DecodeAsRgbaOfTheirSize) {
@@ -101,6 +105,10 @@ struct AtlasCase {
     const wchar_t* atlasName;
     std::size_t regionCount;
 };
+
+void PrintTo(const AtlasCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class AtlasLayout : public testing::TestWithParam<AtlasCase> {};
 
