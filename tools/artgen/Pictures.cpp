@@ -48,10 +48,11 @@ Canvas crop(const Canvas& atlas, PixelRect r) {
 
 const std::vector<Piece>& playerPieces() {
     static const std::vector<Piece> pieces = {
-        {L"PlayerTri0", {18, 19}, {{18, 47}, {44, 47}, {44, 19}}},
-        {L"PlayerTri1", {20, 11}, {{31, 11}, {41, 32}, {20, 32}}},
-        {L"PlayerTri2", {15, 13}, {{15, 53}, {32, 13}, {48, 44}}},
-        {L"PlayerTri3", {29, 17}, {{29, 17}, {48, 44}, {29, 44}}},
+        // An arrowhead: two wings behind, then the left and right halves of the body.
+        {L"PlayerTri0", {18, 19}, {{44, 19}, {44, 47}, {18, 40}}},
+        {L"PlayerTri1", {20, 11}, {{20, 32}, {31, 11}, {41, 32}}},
+        {L"PlayerTri2", {15, 13}, {{15, 53}, {31, 13}, {33, 44}}},
+        {L"PlayerTri3", {29, 17}, {{31, 17}, {48, 44}, {33, 44}}},
     };
     return pieces;
 }
@@ -69,12 +70,13 @@ const std::vector<Piece>& enemyPieces() {
 
 const std::vector<Piece>& minePieces() {
     static const std::vector<Piece> pieces = {
-        {L"MineTri0", {20, 35}, {{20, 35}, {41, 35}, {30, 45}}},
-        {L"MineTri1", {18, 16}, {{27, 16}, {36, 47}, {18, 47}}},
-        {L"MineTri2", {11, 28}, {{11, 33}, {50, 28}, {50, 38}}},
-        {L"MineTri3", {19, 20}, {{19, 20}, {49, 31}, {19, 43}}},
-        {L"MineTri4", {26, 17}, {{30, 17}, {35, 40}, {26, 40}}},
-        {L"MineTri5", {18, 33}, {{18, 40}, {47, 33}, {47, 40}}},
+        // A starburst of thin spikes.
+        {L"MineTri0", {20, 35}, {{41, 35}, {30, 45}, {20, 39}}},
+        {L"MineTri1", {18, 16}, {{27, 16}, {36, 36}, {18, 47}}},
+        {L"MineTri2", {11, 28}, {{11, 33}, {50, 28}, {40, 38}}},
+        {L"MineTri3", {19, 20}, {{19, 20}, {49, 43}, {34, 24}}},
+        {L"MineTri4", {26, 17}, {{30, 17}, {35, 40}, {26, 34}}},
+        {L"MineTri5", {18, 33}, {{18, 40}, {47, 33}, {36, 40}}},
     };
     return pieces;
 }
@@ -110,6 +112,11 @@ Contour toLocal(const Piece& piece, PixelRect r) {
     const double m = 0.6;
     Contour local;
     for (Vec p : piece.triangle) {
+        Vec q = p - piece.offset;
+        if (q.x < 0 || q.y < 0 || q.x > r.width || q.y > r.height) {
+            std::wcerr << L"artgen: a corner of " << piece.image << L" lies outside its region\n";
+            std::exit(1);
+        }
         local.push_back({std::clamp(p.x - piece.offset.x, m, r.width - m),
                          std::clamp(p.y - piece.offset.y, m, r.height - m)});
     }
