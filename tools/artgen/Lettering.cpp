@@ -73,8 +73,8 @@ std::map<char, Glyph> makeGlyphs() {
     g['O'] = {84, {arc({42, capMid}, 42, capRy, 0, 2 * pi)}};
     g['P'] = {54,
               {{{0, cap}, {0, base}},
-               join(join({{0, cap}, {30, cap}}, arc({30, cap + 20}, 24, 20, -pi / 2, pi / 2)),
-                    {{0, cap + 40}})}};
+               join(join({{0, cap}, {30, cap}}, arc({30, cap + 23}, 26, 23, -pi / 2, pi / 2)),
+                    {{0, cap + 46}})}};
     g['U'] = {72, {join(join({{0, cap}}, arc({36, -46}, 36, 36, pi, 0)), {{72, cap}})}};
     g['!'] = {0, {{{0, cap}, {0, -46}}, {{0, base}}}};
     g[' '] = {18, {}};
@@ -130,6 +130,54 @@ void bounds(const Path& path, Vec& lo, Vec& hi) {
     }
 }
 
+// Fills the enclosed gaps of the mask (groups of uncovered pixels that do not reach the edge of
+// the picture) that are no larger than maxArea pixels.
+void fillHoles(Mask& m, double maxArea) {
+    const int w = m.width();
+    const int h = m.height();
+    std::vector<int> group(static_cast<std::size_t>(w) * h, -1);
+    std::vector<std::pair<int, int>> members;
+    for (int sy = 0; sy < h; ++sy) {
+        for (int sx = 0; sx < w; ++sx) {
+            if (group[static_cast<std::size_t>(sy) * w + sx] >= 0 || m.at(sx, sy) >= 0.5f) {
+                continue;
+            }
+            members.clear();
+            bool open = false;
+            std::vector<std::pair<int, int>> todo = {{sx, sy}};
+            group[static_cast<std::size_t>(sy) * w + sx] = 1;
+            while (!todo.empty()) {
+                auto [x, y] = todo.back();
+                todo.pop_back();
+                members.push_back({x, y});
+                open = open || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    int nx = x + dx;
+                    int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                        continue;
+                    }
+                    int& g = group[static_cast<std::size_t>(ny) * w + nx];
+                    if (g < 0 && m.at(nx, ny) < 0.5f) {
+                        g = 1;
+                        todo.push_back({nx, ny});
+                    }
+                }
+            }
+            if (!open && static_cast<double>(members.size()) <= maxArea) {
+                // The hole's anti-aliased border goes too, or a faint ring would remain.
+                for (auto [x, y] : members) {
+                    for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
+                        for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                            m.at(nx, ny) = 1;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 Canvas drawBanner(const std::string& text, int width, int height, const BannerStyle& style) {
@@ -152,6 +200,10 @@ Canvas drawBanner(const std::string& text, int width, int height, const BannerSt
     Mask dark = rasterise(strokeWord(word, outline + shadow, scale, offset + Vec{0, drop * scale}),
                           width, height);
     dark.fill(strokeWord(word, outline + shadow, scale, offset));
+    // Counters too small to show the ground through the rims are filled, bubble-letter style.
+    const double smallCounter = 450 * scale * scale;
+    fillHoles(rim, smallCounter);
+    fillHoles(dark, smallCounter);
 
     Canvas out(width, height);
     out.fill(dark, Colour{0.16, 0.12, 0.3, 0.55});
