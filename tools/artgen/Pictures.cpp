@@ -273,10 +273,10 @@ Canvas selectAllIcon() {
             ink.append(stroke({lerp(a, b, t / len), lerp(a, b, e / len)}, 2.6));
         }
     }
-    // Everything inside it is selected.
-    ink.add({{12, 19}, {22, 13}, {21, 26}});
-    ink.add({{25, 16}, {35, 22}, {26, 29}});
-    ink.add({{15, 37}, {23, 28}, {32, 38}});
+    // Everything inside it is selected: a small group of triangles.
+    ink.add({{23, 10}, {29.5, 21.5}, {16.5, 21.5}});
+    ink.add({{15.5, 25.5}, {22, 37}, {9, 37}});
+    ink.add({{30.5, 25.5}, {37, 37}, {24, 37}});
     iconInk(c, ink);
     return c;
 }
