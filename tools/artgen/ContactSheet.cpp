@@ -39,7 +39,7 @@ Canvas region(const Canvas& atlas, const wchar_t* name) {
 Canvas contactSheet(const Canvas& mainAtlas, const Canvas& eventAtlas, const Canvas& tile1,
                     const Canvas& tile2) {
     const int width = 2100;
-    const int height = 1520;
+    const int height = 1640;
     Canvas sheet(width, height);
     sheet.clear(Colour{0.09, 0.1, 0.14, 1});
 
@@ -68,10 +68,10 @@ Canvas contactSheet(const Canvas& mainAtlas, const Canvas& eventAtlas, const Can
         double x0 = 20 + k * 530;
         Canvas bg(512, 512);
         bg.clear(Colour{0.33, 0.5, 0.45, 1});
-        sheet.draw(bg, static_cast<int>(x0), 1090 - 512 + 400);
+        sheet.draw(bg, static_cast<int>(x0), 1100);
         for (int ty = 0; ty < 2; ++ty) {
             for (int tx = 0; tx < 2; ++tx) {
-                sheet.drawImage(tile, {x0 + tx * 256, 978.0 + ty * 256}, 0, {0, 0}, {1, 1},
+                sheet.drawImage(tile, {x0 + tx * 256, 1100.0 + ty * 256}, 0, {0, 0}, {1, 1},
                                 Colour{1, 1, 1, 0.5});
             }
         }
