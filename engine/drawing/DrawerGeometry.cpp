@@ -123,4 +123,80 @@ TwoFloats segmentNormal(const TwoFloats& a, const TwoFloats& b) {
     return TwoFloats(d.y / length, -d.x / length);
 }
 
+Matrix4 identityMatrix() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
+    Matrix4 m{};
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += a[k * 4 + row] * b[column * 4 + k];
+            }
+            m[column * 4 + row] = sum;
+        }
+    }
+    return m;
+}
+
+Matrix4 translationMatrix(float x, float y) {
+    Matrix4 m = identityMatrix();
+    m[12] = x;
+    m[13] = y;
+    return m;
+}
+
+Matrix4 scaleMatrix(float x, float y) {
+    Matrix4 m = identityMatrix();
+    m[0] = x;
+    m[5] = y;
+    return m;
+}
+
+Matrix4 rotationMatrix(float a) {
+    Matrix4 m = identityMatrix();
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    // Column-major: element (row r, column k) is m[k * 4 + r].
+    m[0] = c;  // row 0, column 0
+    m[4] = s;  // row 0, column 1
+    m[1] = -s; // row 1, column 0
+    m[5] = c;  // row 1, column 1
+    return m;
+}
+
+Matrix4 orthographicRows(float left, float right, float bottom, float top) {
+    Matrix4 m{};
+    m[0] = 2.0f / (right - left);
+    m[3] = -(right + left) / (right - left);
+    m[5] = 2.0f / (top - bottom);
+    m[7] = -(top + bottom) / (top - bottom);
+    m[10] = 1.0f;
+    m[15] = 1.0f;
+    return m;
+}
+
+std::array<float, 4> shaderTransform(const Matrix4& modelview, const Matrix4& projectionRows,
+                                     float x, float y) {
+    const float position[4] = {x, y, 0.0f, 1.0f};
+    float eye[4];
+    for (int row = 0; row < 4; ++row) {
+        eye[row] = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            eye[row] += modelview[k * 4 + row] * position[k];
+        }
+    }
+    // Row vector times the matrix the shader sees. Uploaded untransposed, the shader reads the
+    // array column by column, so its element (r, c) is projectionRows[c * 4 + r].
+    std::array<float, 4> clip{};
+    for (int column = 0; column < 4; ++column) {
+        for (int k = 0; k < 4; ++k) {
+            clip[column] += eye[k] * projectionRows[column * 4 + k];
+        }
+    }
+    return clip;
+}
+
 } // namespace drawergeometry

@@ -3,6 +3,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/TextureAtlas.h"
 
+#include <array>
 #include <vector>
 
 // The arithmetic both OpenGL drawers share, kept free of OpenGL so it can be checked alone.
@@ -69,5 +70,23 @@ std::vector<TwoFloats> lineQuad(const TwoFloats& from, const TwoFloats& to);
 
 // Unit normal (d.y, -d.x) / |d| of the segment a -> b; (0, 0) when a == b.
 TwoFloats segmentNormal(const TwoFloats& a, const TwoFloats& b);
+
+// 4 x 4 float matrices for the shader drawer, column by column as OpenGL stores them.
+using Matrix4 = std::array<float, 16>;
+Matrix4 identityMatrix();
+// a x b (b applied first, as OpenGL's fixed-function calls compose).
+Matrix4 multiply(const Matrix4& a, const Matrix4& b);
+Matrix4 translationMatrix(float x, float y);
+Matrix4 scaleMatrix(float x, float y);
+// First row (cos a, sin a), second row (-sin a, cos a): on a y-down screen this turns
+// anticlockwise for positive a, so callers pass the negated angle for a clockwise turn.
+Matrix4 rotationMatrix(float a);
+// Orthographic projection stored row by row, for a shader that multiplies it on the right of
+// the (column) position vector.
+Matrix4 orthographicRows(float left, float right, float bottom, float top);
+// What a position (x, y, 0, 1) becomes under modelview (column-major) then the row-stored
+// projection: the shader's modelview * position * projection.
+std::array<float, 4> shaderTransform(const Matrix4& modelview, const Matrix4& projectionRows,
+                                     float x, float y);
 
 } // namespace drawergeometry

@@ -135,6 +135,16 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
         logEntry(L"GLImmediateDrawer: Frame buffer initialised.");
     }
 
+    // Fixed-function drawing needs no program and no vertex arrays bound, whatever ran before.
+    if (shadersAvailable()) {
+        glUseProgram(0);
+    }
+    if (glBindVertexArray != nullptr) {
+        glBindVertexArray(0);
+    }
+    if (glBindBuffer != nullptr) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
     loadProjection(drawingAreaSize.x, drawingAreaSize.y, false);
     glLoadIdentity();
     glShadeModel(GL_SMOOTH);

@@ -1,6 +1,7 @@
 #include "../unit/drawing/TestFont.h"
 #include "GLTestSupport.h"
 #include "TestEnvironment.h"
+#include "drawing/GLESDrawer.h"
 #include "drawing/GLImmediateDrawer.h"
 #include "drawing/TextLayout.h"
 #include "drawing/TextureAtlas.h"
@@ -20,6 +21,7 @@ std::vector<DrawerKind> drawerKinds() {
     return {
         {"Immediate", [] { return std::make_shared<GLImmediateDrawer>(); }},
         {"ImmediateReduced", [] { return std::make_shared<GLImmediateDrawer>(true); }},
+        {"Shader", [] { return std::make_shared<GLESDrawer>(); }},
     };
 }
 
@@ -181,21 +183,25 @@ TEST_P(DrawerPixels, LinesUseTheDefaultLinePicture) {
 TEST_P(DrawerPixels, ConnectedLineWithFourPoints) {
     const std::vector<TwoFloats> points = {{0, 100}, {100, 100}, {200, 100}, {300, 100}};
     drawer->drawConnectedLine(L"", points, {10, 10, 10, 10},
-                              {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}}, {1, 1, 1, 1});
+                              {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 1}}, {1, 1, 1, 1});
     // Fewer than four points draw nothing.
     drawer->drawConnectedLine(L"", {{0, 300}, {100, 300}, {200, 300}}, {10, 10, 10},
                               {white, white, white}, {1, 1, 1});
     const Screen screen(*drawer);
-    EXPECT_GT(screen.at(105, 100).r, 200);
-    EXPECT_GT(screen.at(195, 100).g, 200);
-    EXPECT_GT(screen.at(150, 100).r + screen.at(150, 100).g, 200);
-    EXPECT_FALSE(screen.lit(150, 115));
     EXPECT_FALSE(screen.lit(150, 300));
-    const std::string name = GetParam().name;
-    if (name.rfind("Immediate", 0) == 0) {
-        // The fixed-function strip covers points[1] to points[2] only.
+    EXPECT_FALSE(screen.lit(250, 100));
+    if (std::string(GetParam().name).rfind("Immediate", 0) == 0) {
+        // The fixed-function strip covers points[1] to points[2], blue into green.
+        EXPECT_GT(screen.at(102, 100).b, 200);
+        EXPECT_GT(screen.at(198, 100).g, 200);
         EXPECT_FALSE(screen.lit(50, 100));
-        EXPECT_FALSE(screen.lit(250, 100));
+        EXPECT_FALSE(screen.lit(150, 112));
+    } else {
+        // The shader strip covers points[0] to points[1], red into blue.
+        EXPECT_GT(screen.at(2, 100).r, 200);
+        EXPECT_GT(screen.at(98, 100).b, 200);
+        EXPECT_FALSE(screen.lit(150, 100));
+        EXPECT_FALSE(screen.lit(50, 112));
     }
 }
 

@@ -157,3 +157,32 @@ TEST(SegmentNormal, UnitLengthOrZero) {
     EXPECT_EQ(segmentNormal({0, 0}, {3, 4}), TwoFloats(0.8f, -0.6f));
     EXPECT_EQ(segmentNormal({1, 1}, {1, 1}), TwoFloats(0, 0));
 }
+
+TEST(ShaderMatrices, ProjectionMapsTheAreaCornersToClipCorners) {
+    const Matrix4 projection = orthographicRows(0.0f, 1280.0f, 720.0f, 0.0f);
+    struct Case {
+        float x, y, clipX, clipY;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0, 0, -1, 1}, {1280, 720, 1, -1}, {640, 360, 0, 0}, {1280, 0, 1, 1}}) {
+        const auto clip = shaderTransform(identityMatrix(), projection, c.x, c.y);
+        EXPECT_NEAR(clip[0], c.clipX, 1e-6) << c.x << "," << c.y;
+        EXPECT_NEAR(clip[1], c.clipY, 1e-6) << c.x << "," << c.y;
+        EXPECT_NEAR(clip[3], 1.0f, 1e-6);
+    }
+}
+
+TEST(ShaderMatrices, ModelviewComposesLikeFixedFunctionCalls) {
+    // translate then scale: the scale applies to the vertex first.
+    const Matrix4 m = multiply(translationMatrix(10, 20), scaleMatrix(2, 3));
+    const Matrix4 flat = orthographicRows(-1, 1, -1, 1); // identity in x and y
+    auto at = [&](const Matrix4& modelview, float x, float y) {
+        const auto p = shaderTransform(modelview, flat, x, y);
+        return TwoFloats(p[0], p[1]);
+    };
+    EXPECT_EQ(at(m, 1, 1), TwoFloats(12, 23));
+    // The negated angle turns a quarter clockwise on a y-down screen: down becomes left.
+    const TwoFloats turned = at(rotationMatrix(-3.14159265f / 2), 0, 1);
+    EXPECT_NEAR(turned.x, -1.0f, 1e-6);
+    EXPECT_NEAR(turned.y, 0.0f, 1e-6);
+}
