@@ -53,6 +53,18 @@ public:
     int width = 0, height = 0;
 };
 
+// Whether any pixel of [x0, x1) x [y0, y1) is not black.
+inline bool litAnywhere(const Screen& screen, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (screen.lit(x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 inline std::ostream& operator<<(std::ostream& out, const Rgb& p) {
     return out << "(" << p.r << ", " << p.g << ", " << p.b << ")";
 }
