@@ -430,6 +430,34 @@ TEST_P(DrawerPixels, MissingGlyphIsRasterisedOnFirstUse) {
     EXPECT_GT(e.y1 - e.y0, accent->height - 3);
 }
 
+TEST_P(DrawerPixels, GlyphsBeyondAFullAtlasGoToANewTexture) {
+    if (!installTestFont()) {
+        GTEST_SKIP() << "LeagueGothic.ttf not found";
+    }
+    drawer->loadFont(L"LeagueGothic", 10.0f, L"Tiny");
+    const unsigned int first = drawer->getImage(L"TinyA")->texture;
+    // Latin Extended-A and far beyond: more glyphs than the small atlas has room for.
+    std::wstring many;
+    for (wchar_t c = 0x100; c < 0x100 + 1500; ++c) {
+        many += c;
+    }
+    drawer->drawText(many, L"Tiny", {0, 100}, 100000.0f, 0, 1.0f, white, 1.0f);
+    const ImageInfo* last = drawer->getImage(L"Tiny" + std::wstring(1, many.back()));
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last->texture, first);
+    EXPECT_NE(last->texture, 0u);
+    EXPECT_EQ(drawer->getImage(L"TinyA")->texture, first);
+
+    // Glyphs from both textures still draw.
+    drawer->endFrame();
+    drawer->beginFrame();
+    drawer->drawText(L"A", L"Tiny", {100, 100}, 1000.0f, 0, 4.0f, white, 1.0f);
+    drawer->drawText(many.substr(1400), L"Tiny", {0, 300}, 100000.0f, 0, 1.0f, white, 1.0f);
+    const Screen screen(*drawer);
+    EXPECT_TRUE(litAnywhere(screen, 90, 50, 150, 110));
+    EXPECT_TRUE(litAnywhere(screen, 0, 280, 1280, 310));
+}
+
 TEST_P(DrawerPixels, MissingFontDrawsNothing) {
     drawer->loadFont(L"NoSuchFace", 32.0f, L"Font1");
     drawer->drawText(L"Hello", L"Font1", {100, 200}, 1000.0f, 0, 1.0f, white, 1.0f);

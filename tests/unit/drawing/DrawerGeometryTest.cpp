@@ -1,4 +1,5 @@
 #include "drawing/DrawerGeometry.h"
+#include "drawing/DefaultLine.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,20 @@ TEST(ShaderMatrices, ModelviewComposesLikeFixedFunctionCalls) {
     const TwoFloats turned = at(rotationMatrix(-3.14159265f / 2), 0, 1);
     EXPECT_NEAR(turned.x, -1.0f, 1e-6);
     EXPECT_NEAR(turned.y, 0.0f, 1e-6);
+}
+
+TEST(DefaultLinePicture, WhiteWithSoftAlphaAcrossX) {
+    const LoadedImage line = loadDefaultLinePicture();
+    ASSERT_NE(line.pixels, nullptr);
+    ASSERT_EQ(line.width, 8);
+    ASSERT_EQ(line.height, 8);
+    const int alphas[8] = {2, 33, 192, 255, 255, 192, 33, 2};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const unsigned char* p = line.pixels + (y * 8 + x) * 4;
+            EXPECT_EQ(p[0] & p[1] & p[2], 255) << x << "," << y;
+            EXPECT_EQ(p[3], alphas[x]) << x << "," << y;
+        }
+    }
+    delete[] line.pixels;
 }
