@@ -29,3 +29,6 @@ public:
 protected:
     std::atomic<bool> playing{false};
 };
+
+// Interleaved float blocks and frame arrays are used interchangeably.
+static_assert(sizeof(StereoFrame) == 2 * sizeof(float));

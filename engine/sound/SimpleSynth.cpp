@@ -6,13 +6,6 @@
 
 namespace {
 
-const float slowStart = -9.0f;                // shape(0.5) = 0.1
-const float fastStart = -0.3333333730697632f; // shape(0.5) = 0.75
-
-float shape(float u, float c) {
-    return u / (u + (u - 1.0f) * c);
-}
-
 const char* const parameterNames[17] = {"waveAmount",
                                         "filterCutoff",
                                         "filterRes",
@@ -31,19 +24,28 @@ const char* const parameterNames[17] = {"waveAmount",
                                         "detunedSawAmount",
                                         "level"};
 
-// Where each envelope phase begins and how long the fall lasts, for one note length.
-struct EnvelopeTimes {
+// Where each envelope phase begins, how long the fall lasts and the two curve shapes.
+struct Envelope {
+    static constexpr float slowStart = -9.0f;                // shape(0.5) = 0.1
+    static constexpr float fastStart = -0.3333333730697632f; // shape(0.5) = 0.75
+
     float attackEnd;
     float releaseStart;
     float releaseLength;
+    float attackShape;
+    float releaseShape;
 
-    EnvelopeTimes(float duration, float attackTime, float releaseTime) {
+    Envelope(float duration, float attackTime, float releaseTime, bool slowAttack, bool fastRelease)
+        : attackShape(slowAttack ? slowStart : fastStart),
+          releaseShape(fastRelease ? fastStart : slowStart) {
         attackEnd = duration * 0.9990000128746033f * attackTime;
         releaseLength = (duration - attackEnd) * releaseTime;
         releaseStart = attackEnd + (duration - (attackEnd + releaseLength));
     }
 
-    float level(float time, float attackShape, float releaseShape) const {
+    static float shape(float u, float c) { return u / (u + (u - 1.0f) * c); }
+
+    float level(float time) const {
         if (time < attackEnd) {
             return shape(time / attackEnd, attackShape);
         }
@@ -58,24 +60,28 @@ struct EnvelopeTimes {
     }
 };
 
-// Keeps a table position inside the table even for absurd frequencies (huge, negative or not
-// a number), which can come from a hand-edited pitch file.
-float foldPhase(float phase, float size) {
-    if (!std::isfinite(phase)) {
+// Brings back a table position that absurd frequencies (huge, negative, not a number; a
+// hand-edited pitch file can ask for anything) pushed out of the table.
+[[gnu::noinline]] float foldPhase(float position, float size) {
+    if (!std::isfinite(position)) {
         return 0.0f;
     }
-    phase = std::fmod(phase, size);
-    if (phase < 0.0f) {
-        phase += size;
+    position = std::fmod(position, size);
+    if (position < 0.0f) {
+        position += size;
     }
-    return phase < size ? phase : 0.0f;
+    return position < size ? position : 0.0f;
 }
 
-float readTable(const float* table, float phase, int size) {
-    const int i = static_cast<int>(phase);
-    const float t = phase - static_cast<float>(i);
-    const int next = i + 1 == size ? 0 : i + 1;
-    return (1.0f - t) * table[i] + t * table[next];
+float advance(float position, float increment, float size) {
+    position += increment;
+    if (position >= size) {
+        position -= size;
+    }
+    if (!(position >= 0.0f && position < size)) {
+        position = foldPhase(position, size);
+    }
+    return position;
 }
 
 } // namespace
@@ -111,62 +117,74 @@ void SimpleSynth::process(StereoFrame* buffer, int frames) {
         return;
     }
     const float duration = 2.0f * noteLength;
-    const EnvelopeTimes amp(duration, attackTime, releaseTime);
-    const EnvelopeTimes filt(duration, filterAttackTime, filterReleaseTime);
-    const float ampAttackShape = attackCurve ? slowStart : fastStart;
-    const float ampReleaseShape = releaseCurve ? fastStart : slowStart;
-    const float filtAttackShape = filterAttackCurve ? slowStart : fastStart;
-    const float filtReleaseShape = filterReleaseCurve ? fastStart : slowStart;
+    const Envelope amp(duration, attackTime, releaseTime, attackCurve, releaseCurve);
+    const Envelope filt(duration, filterAttackTime, filterReleaseTime, filterAttackCurve,
+                        filterReleaseCurve);
     const float size = static_cast<float>(tableSize);
     const float step = size / (44100.0f / frequency);
     const float detunedStep = size / (44100.0f / detunedFrequency);
     const float base = filterCutoff * 10975.0f;
+    const float* const saws = sawTable;
+    const float* const squares = squareTable;
+
+    // The state is worked on in locals: the buffer is floats too, and writes through it would
+    // otherwise force every field back to memory after each frame.
+    float now = time;
+    float position = phase;
+    float detunedPosition = detunedPhase;
+    int wait = delay;
+    bool holding = waiting;
+    LadderFilter lowPass = filter;
+    bool ended = false;
 
     for (int frame = 0; frame < frames; ++frame) {
-        if (waiting && delay >= 0) {
-            --delay;
-            if (delay >= 1) {
+        if (holding && wait >= 0) {
+            --wait;
+            if (wait >= 1) {
                 continue;
             }
-            waiting = false;
+            holding = false;
         }
-        time += timeStep;
-        if (time > duration) {
-            playing.store(false, std::memory_order_release);
-            return;
+        now += timeStep;
+        if (now > duration) {
+            ended = true;
+            break;
         }
-        const float a = amp.level(time, ampAttackShape, ampReleaseShape);
-        const float e = filt.level(time, filtAttackShape, filtReleaseShape) * filterEnvAmount;
+        const float a = amp.level(now);
+        const float e = filt.level(now) * filterEnvAmount;
 
-        const float saw = readTable(sawTable, phase, tableSize);
-        const float square = readTable(squareTable, phase, tableSize);
+        const int i = static_cast<int>(position);
+        const float t = position - static_cast<float>(i);
+        const int next = i + 1 == tableSize ? 0 : i + 1;
+        const float saw = (1.0f - t) * saws[i] + t * saws[next];
+        const float square = (1.0f - t) * squares[i] + t * squares[next];
         float osc = (1.0f - waveAmount) * saw + waveAmount * square;
         if (detunedSawAmount > 0.0f) {
-            osc += detunedSawAmount * readTable(sawTable, detunedPhase, tableSize);
+            const int di = static_cast<int>(detunedPosition);
+            const float dt = detunedPosition - static_cast<float>(di);
+            const int dNext = di + 1 == tableSize ? 0 : di + 1;
+            osc += detunedSawAmount * ((1.0f - dt) * saws[di] + dt * saws[dNext]);
         }
 
-        phase += step;
-        if (phase >= size) {
-            phase -= size;
-        }
-        if (!(phase >= 0.0f && phase < size)) {
-            phase = foldPhase(phase, size);
-        }
-        detunedPhase += detunedStep;
-        if (detunedPhase >= size) {
-            detunedPhase -= size;
-        }
-        if (!(detunedPhase >= 0.0f && detunedPhase < size)) {
-            detunedPhase = foldPhase(detunedPhase, size);
-        }
+        position = advance(position, step, size);
+        detunedPosition = advance(detunedPosition, detunedStep, size);
 
         const float cutoffHz = base + e * (e < 0.0f ? base : 11025.0f - base) + 50.0f;
-        filter.setCutoffAndResonance(cutoffHz, filterRes);
-        const float filtered = filter.process(osc);
-
-        const float out = std::tanh(distGain * filtered) * a * 0.125f * level;
+        lowPass.setCutoffAndResonance(cutoffHz, filterRes);
+        const float filtered = lowPass.process(osc);
+        const float out = saturate(distGain * filtered) * a * 0.125f * level;
         buffer[frame].left += out;
         buffer[frame].right += out;
+    }
+
+    time = now;
+    phase = position;
+    detunedPhase = detunedPosition;
+    delay = wait;
+    waiting = holding;
+    filter = lowPass;
+    if (ended) {
+        playing.store(false, std::memory_order_release);
     }
 }
 
