@@ -37,8 +37,9 @@ public:
                                                                x2 * (62.0 / 2835.0 +
                                                                      x2 * (-1382.0 / 155925.0))))));
         }
-        if (magnitude > 10.0) {
-            return x > 0.0 ? 1.0f : -1.0f;
+        if (!(magnitude <= 10.0)) {
+            // tanh is 1 to float precision from about 9 on; not a number stays one.
+            return magnitude > 10.0 ? (x > 0.0 ? 1.0f : -1.0f) : input;
         }
         // e = exp(2 |x|) = 2^n exp(r) with |r| <= ln 2 / 2; exp(r) to the 12th power of r.
         const double y = 2.0 * magnitude;

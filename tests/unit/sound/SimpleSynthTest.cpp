@@ -308,6 +308,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartDelay,
                          testing::Values(DelayCase{0, 0}, DelayCase{1, 0}, DelayCase{-5, 0},
                                          DelayCase{2, 1}, DelayCase{100, 99}));
 
+TEST(SimpleSynth, SaturatesAsTanhRoundedToFloat) {
+    for (float x = -12.0f; x <= 12.0f; x += 0.000731f) {
+        ASSERT_EQ(SimpleSynth::saturate(x), static_cast<float>(std::tanh(static_cast<double>(x))))
+            << x;
+    }
+    for (float x : {0.0f, -0.0f, 1.0e-30f, 0.0624999f, 0.0625f, -0.0625f, 9.99f, 10.5f}) {
+        EXPECT_EQ(SimpleSynth::saturate(x), static_cast<float>(std::tanh(static_cast<double>(x))))
+            << x;
+    }
+    EXPECT_EQ(SimpleSynth::saturate(INFINITY), 1.0f);
+    EXPECT_EQ(SimpleSynth::saturate(-INFINITY), -1.0f);
+    EXPECT_TRUE(std::isnan(SimpleSynth::saturate(NAN)));
+}
+
 // A hand-edited pitch file can ask for anything; the voice must stay inside its tables and
 // keep its output finite.
 TEST(SimpleSynth, SurvivesAbsurdFrequencies) {
