@@ -1,6 +1,9 @@
 #include "AppSettings.h"
-#include "drawing/StandInDrawer.h"
+#include "drawing/GLImmediateDrawer.h"
+#include "helper/DebugFile.h"
 
+// glintmere-immediate: the fixed-function drawer, whatever the machine could do.
 std::shared_ptr<Drawer> AppSettings::createDrawer() {
-    return std::make_shared<StandInDrawer>();
+    logEntry(L"GLESDrawer not supported. Falling back to GLImmediateDrawer");
+    return std::make_shared<GLImmediateDrawer>();
 }
