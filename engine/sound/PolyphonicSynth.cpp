@@ -70,12 +70,13 @@ using Floats = float __attribute__((vector_size(16)));
     out = __builtin_convertvector(result, Floats);
 }
 
-// Renders up to eight voices side by side, a chunk of frames at a time: each voice works out
-// its frames up to the filter, then the filters and distortions run as two vectors of four
-// lanes (a filter is a long chain of dependent operations; eight of them overlap). Every
-// frame gets the voices in index order, so the sums are those of one voice after the other.
+// Renders up to eight voices side by side, each into its own target, a chunk of frames at a
+// time: each voice works out its frames up to the filter, then the filters and distortions run
+// as two vectors of four lanes (a filter is a long chain of dependent operations; eight of
+// them overlap). Every frame gets the voices in index order, so the sums are those of one
+// voice after the other.
 __attribute__((target_clones("avx2", "default"))) void
-renderGroup(SimpleSynth* const* voices, int count, StereoFrame* buffer, int frames) {
+renderGroup(SimpleSynth* const* voices, StereoFrame* const* targets, int count, int frames) {
     constexpr int chunk = SimpleSynth::chunk;
     constexpr int lanes = 8;
     const int quads = (count + 3) / 4;
@@ -134,9 +135,9 @@ renderGroup(SimpleSynth* const* voices, int count, StereoFrame* buffer, int fram
                                     amplitude[l + 3][f]};
                 out[q] = shaped * amp * 0.125f * level[q];
             }
-            StereoFrame& frame = buffer[start + f];
             for (int g = 0; g < count; ++g) {
                 if (sounding[g][f]) {
+                    StereoFrame& frame = targets[g][start + f];
                     frame.left += out[g / 4][g % 4];
                     frame.right += out[g / 4][g % 4];
                 }
@@ -153,21 +154,35 @@ renderGroup(SimpleSynth* const* voices, int count, StereoFrame* buffer, int fram
 
 } // namespace
 
-void PolyphonicSynth::process(StereoFrame* buffer, int frames) {
-    SimpleSynth* playing[numVoices];
+int PolyphonicSynth::collectPlaying(SimpleSynth** playing) {
     int count = 0;
     for (SimpleSynth& voice : voices) {
         if (voice.isPlaying()) {
             playing[count++] = &voice;
         }
     }
+    return count;
+}
+
+void PolyphonicSynth::renderVoices(SimpleSynth* const* voices, StereoFrame* const* targets,
+                                   int count, int frames) {
     for (int first = 0; first < count; first += 8) {
         const int group = count - first < 8 ? count - first : 8;
         if (group == 1) {
             // Alone, a voice is quicker without the vector lanes.
-            playing[first]->process(buffer, frames);
+            voices[first]->process(targets[first], frames);
         } else {
-            renderGroup(playing + first, group, buffer, frames);
+            renderGroup(voices + first, targets + first, group, frames);
         }
     }
+}
+
+void PolyphonicSynth::process(StereoFrame* buffer, int frames) {
+    SimpleSynth* playing[numVoices];
+    StereoFrame* targets[numVoices];
+    const int count = collectPlaying(playing);
+    for (int i = 0; i < count; ++i) {
+        targets[i] = buffer;
+    }
+    renderVoices(playing, targets, count, frames);
 }
