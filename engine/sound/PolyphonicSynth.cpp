@@ -75,8 +75,8 @@ using Floats = float __attribute__((vector_size(16)));
 // as two vectors of four lanes (a filter is a long chain of dependent operations; eight of
 // them overlap). Every frame gets the voices in index order, so the sums are those of one
 // voice after the other.
-__attribute__((target_clones("avx2", "default"))) void
-renderGroup(SimpleSynth* const* voices, StereoFrame* const* targets, int count, int frames) {
+[[gnu::always_inline]] inline void
+renderGroupBody(SimpleSynth* const* voices, StereoFrame* const* targets, int count, int frames) {
     constexpr int chunk = SimpleSynth::chunk;
     constexpr int lanes = 8;
     const int quads = (count + 3) / 4;
@@ -150,6 +150,30 @@ renderGroup(SimpleSynth* const* voices, StereoFrame* const* targets, int count, 
             voices[g]->endNote();
         }
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same code compiled for AVX2, where the four-lane vectors fit one register. Chosen at
+// run time by a plain test rather than an ifunc: resolvers run before the sanitizers' runtimes
+// are up and crash instrumented builds.
+__attribute__((target("avx2"))) void
+renderGroupAvx2(SimpleSynth* const* voices, StereoFrame* const* targets, int count, int frames) {
+    renderGroupBody(voices, targets, count, frames);
+}
+#endif
+
+void renderGroup(SimpleSynth* const* voices, StereoFrame* const* targets, int count, int frames) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (avx2) {
+        renderGroupAvx2(voices, targets, count, frames);
+        return;
+    }
+#endif
+    renderGroupBody(voices, targets, count, frames);
 }
 
 } // namespace
