@@ -21,6 +21,8 @@ public:
     void moveBy(const TwoFloats& delta);
     // direction: a unit vector, or (0, 0) to just drop.
     void burst(const TwoFloats& direction);
+    // Bursts outwards from an owner's centre: (0, 0) when the shard sits on the centre.
+    void burstAwayFrom(const TwoFloats& centre);
     void attach(const TwoFloats& newOffset);
     void flash();
     void tintSelected();
