@@ -16,12 +16,12 @@ protected:
 };
 
 TEST_F(PlayerTest, BuildsFourTrianglesAroundTheCentreInStepsOfHue) {
-    GameRandom::setCounter(2);
+    GameRandom::setCounter(3);
     Player player;
     // One hue draw, then five per triangle.
-    EXPECT_EQ(GameRandom::getCounter(), 23u);
+    EXPECT_EQ(GameRandom::getCounter(), 24u);
     ASSERT_EQ(player.shards.size(), 4u);
-    const float hue = 0.79288036f; // the first draw from counter 2; wraps past 1 at the third
+    const float hue = 0.79288036f; // the first draw from counter 3; wraps past 1 at the third
     const struct {
         const wchar_t* image;
         TwoFloats position;

@@ -9,6 +9,13 @@ namespace {
 const ThreeFloats pink{0.9375f, 0.5625f, 0.5625f};
 const ThreeFloats white{1.0f, 1.0f, 1.0f};
 
+ImageInfo imageOfSize(float width, float height) {
+    ImageInfo info;
+    info.width = width;
+    info.height = height;
+    return info;
+}
+
 class ShardTest : public testing::Test {
 protected:
     void SetUp() override { GameRandom::setCounter(0); }
@@ -28,7 +35,7 @@ TEST_F(ShardTest, ConstructionTakesFiveDrawsInOrder) {
     EXPECT_EQ(shard.alpha, 1.0f);
     EXPECT_EQ(shard.velocity, TwoFloats());
 
-    GameRandom::setCounter(2); // first draw 0.7929: spins the other way
+    GameRandom::setCounter(3); // first draw 0.7929: spins the other way
     Shard other(L"EnemyTri0", pink, {9.0f, 9.0f});
     EXPECT_FLOAT_EQ(other.spin, -0.1f);
 }
@@ -103,7 +110,7 @@ TEST_F(ShardTest, BurstWithoutDirectionWaitsForItsDelayBeforeFalling) {
 
 TEST_F(ShardTest, FlashTurnsWhiteAndFadesBackWithDrawing) {
     RecordingDrawer drawer;
-    drawer.setImage(L"EnemyTri0", ImageInfo{23.0f, 27.0f});
+    drawer.setImage(L"EnemyTri0", imageOfSize(23.0f, 27.0f));
     Shard shard(L"EnemyTri0", pink, {9.0f, 9.0f});
     shard.flash();
     EXPECT_EQ(shard.colour, white);
@@ -171,7 +178,7 @@ TEST_F(ShardTest, AttachTakesANewOffsetAndBecomesOpaqueAgain) {
 
 TEST_F(ShardTest, DrawsRotatedAboutItsCentreWithTheAlphaFactor) {
     RecordingDrawer drawer;
-    drawer.setImage(L"PlayerTri1", ImageInfo{26.0f, 20.0f});
+    drawer.setImage(L"PlayerTri1", imageOfSize(26.0f, 20.0f));
     Shard shard(L"PlayerTri1", pink, {20.0f, 11.0f});
     shard.place({10.0f, 20.0f});
     shard.rotation = 0.75f;
