@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Collidable.h"
+#include "helper/Floats.h"
+
+#include <memory>
+#include <vector>
+
+class Drawer;
+class Shard;
+
+// The player's ship: four triangles that ease towards the mouse pointer.
+class Player : public Collidable {
+public:
+    Player();
+
+    float getRadius() const override { return 24.0f; }
+    const TwoFloats* getPosition() const override { return &position; }
+    const std::wstring& getType() const override;
+    void collide(const std::wstring& otherType, const TwoFloats* otherPosition) override;
+    bool isIntangible() const override { return false; }
+
+    void update();
+    void draw(Drawer& drawer);
+
+    TwoFloats position{640.0f, 360.0f};
+    // Written by the play state from mouse movement.
+    TwoFloats target{640.0f, 360.0f};
+    // Unit direction of the last move; bullets fly along it.
+    TwoFloats heading{0.0f, -1.0f};
+    std::vector<std::shared_ptr<Shard>> shards;
+    bool dead = false;
+};
