@@ -55,14 +55,26 @@ class NoSoundTest(SoundChainTestCase):
 
     def test_machine_without_a_sound_card(self):
         config = self.write_alsa_config(NO_CARD_CONFIG)
-        messages = self.runs_silently(env={"SDL_AUDIODRIVER": "alsa", "ALSA_CONFIG_PATH": config})
-        self.assert_in_order(messages,
-                             "SDL1.2Application: Using SDL1.2AudioDevice for sound.",
-                             "SDL1.2AudioDevice: Desired audioSpec: 0(in) 2(out); samplerate: 44100",
-                             "SDL1.2Application: Could not start audio device.",
-                             "SDL1.2Application: Initialisation complete.")
-        self.assertTrue(any(m.startswith("SDL1.2AudioDevice: Could not open audio device: ")
-                            for m in messages), "\n".join(messages))
+        cases = [
+            # arguments, environment, lines in order, a line that starts with this
+            ((), {"SDL_AUDIODRIVER": "alsa"},
+             ["SDL1.2Application: Using SDL1.2AudioDevice for sound.",
+              "SDL1.2AudioDevice: Desired audioSpec: 0(in) 2(out); samplerate: 44100"],
+             "SDL1.2AudioDevice: Could not open audio device: "),
+            (("-a", "ALSA"), {},
+             ["SDL1.2Application: Using PortAudioDevice for sound.",
+              "PortAudioDevice: Using ALSA API.", "PortAudioDevice Error: Could not open stream."],
+             "PortAudioDevice Error: Could not open stream."),
+        ]
+        for args, env, lines, reason in cases:
+            with self.subTest(args=args, env=env):
+                self.session.clear_logs()
+                messages = self.runs_silently(*args, env=dict(env, ALSA_CONFIG_PATH=config))
+                self.assert_in_order(messages, *lines,
+                                     "SDL1.2Application: Could not start audio device.",
+                                     "SDL1.2Application: Initialisation complete.")
+                self.assertTrue(any(m.startswith(reason) for m in messages), "\n".join(messages))
+                self.assert_disk_file_empty()
 
     def test_mute_does_not_start_the_device(self):
         messages = self.runs_silently("--mute")

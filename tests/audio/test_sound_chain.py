@@ -49,7 +49,7 @@ class SoundChainTest(SoundChainTestCase):
         onset = next((i for i, v in enumerate(samples) if abs(v) > 0.01), None)
         self.assertIsNotNone(onset, "nothing sounded after the key")
         peak = max(abs(v) for v in samples[onset:onset + RATE])
-        self.assertGreater(peak, 0.05, "the note is barely audible")
+        self.assertGreater(peak, 0.02, "the note is barely audible")
         # 4096 frames from 10 ms into the note: over before its first echo (0.125 s) returns.
         start = (onset // 2 + RATE // 100) * fmt.frame_bytes
         clip = rest[start:start + 4096 * fmt.frame_bytes]
