@@ -31,10 +31,10 @@ CASES = [
      ["GLESDrawer: Loading default shader.", "GLImmediateDrawer: Window dimensions",
       "GLImmediateDrawer: GLEW initalised", "GLImmediateDrawer: Frame buffer initialised."]),
     ("glintmere-immediate", {}, [FALLBACK] + FULL_IMMEDIATE_LINES,
-     ["GLESDrawer", "Using GLEW version: "]),
+     ["GLESDrawer:", "Using GLEW version: "]),
     # The immediate-only program asks nothing of the machine: an old OpenGL changes nothing.
     ("glintmere-immediate", {"MESA_GL_VERSION_OVERRIDE": "1.5"}, [FALLBACK] + FULL_IMMEDIATE_LINES,
-     ["GLESDrawer", "Using GLEW version: "]),
+     ["GLESDrawer:", "Using GLEW version: "]),
 ]
 
 
