@@ -28,7 +28,6 @@ namespace {
 
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 720;
-constexpr int pieceCount = 1500;
 
 struct Piece {
     std::wstring image;
@@ -63,7 +62,11 @@ bool openWindow() {
     if (open) {
         return true;
     }
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Without an X display only the offscreen driver can work (sdl12-compat asks for x11
+    // unless told otherwise); with one, SDL_VIDEODRIVER=x11 or offscreen chooses.
+    if (std::getenv("DISPLAY") == nullptr) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
     ::setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return false;
@@ -120,7 +123,7 @@ std::string loadScene(Drawer& drawer, const MainAtlas& main) {
 }
 
 // A fixed, evenly spread crowd of pieces of every region.
-std::vector<Piece> makeCrowd(Drawer& drawer, const MainAtlas& main) {
+std::vector<Piece> makeCrowd(Drawer& drawer, const MainAtlas& main, int pieceCount) {
     std::vector<Piece> pieces;
     unsigned int seed = 12345;
     auto next = [&seed]() {
@@ -191,7 +194,7 @@ void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    std::vector<Piece> pieces = makeCrowd(*drawer, main);
+    std::vector<Piece> pieces = makeCrowd(*drawer, main, static_cast<int>(state.range(0)));
     TextLayout bannerLayout;
     long frame = 0;
     // Warm-up: glyph atlases filled, text geometry cached, shaders compiled by the driver.
@@ -216,7 +219,7 @@ void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
         SDL_GL_SwapBuffers();
         glFinish();
     }
-    state.counters["images_per_frame"] = pieceCount;
+    state.counters["images_per_frame"] = static_cast<double>(state.range(0));
 }
 
 void BM_CrowdedArena_GLImmediateDrawer(benchmark::State& state) {
@@ -243,8 +246,17 @@ void BM_CrowdedArena_GLESDrawer(benchmark::State& state) {
     resetGlState();
 }
 
-BENCHMARK(BM_CrowdedArena_GLImmediateDrawer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_CrowdedArena_GLESDrawer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The argument is the number of rotated atlas images; 0 leaves the background and texts.
+BENCHMARK(BM_CrowdedArena_GLImmediateDrawer)
+    ->Arg(1500)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_CrowdedArena_GLESDrawer)
+    ->Arg(1500)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 
