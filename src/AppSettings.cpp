@@ -2,13 +2,14 @@
 
 #include "Application.h"
 #include "GameState.h"
-#include "GlobalData.h"
+#include "GlintmereGlobalData.h"
+#include "GlintmereSounder.h"
 #include "StandInStates.h"
+#include "TitleScreen.h"
 #include "input/KeyManager.h"
-#include "sound/SilentSounder.h"
 
 namespace {
-GameStateCreator<StandInTitleScreen> titleScreenCreator;
+GameStateCreator<TitleScreen> titleScreenCreator;
 GameStateCreator<StandInPlayState> playStateCreator;
 } // namespace
 
@@ -33,9 +34,10 @@ void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyMan
 }
 
 std::shared_ptr<GlobalData> AppSettings::createGlobalData() {
-    return std::make_shared<GlobalData>();
+    return std::make_shared<GlintmereGlobalData>();
 }
 
+// The play state loads a pitch set at the start of every run, so none is chosen here.
 std::shared_ptr<Sounder> AppSettings::createSounder() {
-    return std::make_shared<SilentSounder>();
+    return std::make_shared<GlintmereSounder>();
 }

@@ -2,22 +2,6 @@
 
 #include "drawing/Drawer.h"
 
-void StandInTitleScreen::draw(std::shared_ptr<Drawer> drawer) {
-    drawer->fillRect(TwoFloats(0.0f, 0.0f), drawer->getDrawingAreaSize(),
-                     ThreeFloats(0.33f, 0.5f, 0.66f), 1.0f);
-}
-
-void StandInTitleScreen::keyDown(const std::wstring& action, const std::wstring& /*keyName*/,
-                                 int /*modifier*/) {
-    if (action == L"Escape") {
-        quit();
-    }
-}
-
-void StandInTitleScreen::mouseDown(int /*button*/, const TwoFloats& /*position*/) {
-    changeState(L"GamePlayState");
-}
-
 void StandInPlayState::draw(std::shared_ptr<Drawer> drawer) {
     drawer->fillRect(TwoFloats(0.0f, 0.0f), drawer->getDrawingAreaSize(),
                      ThreeFloats(0.1f, 0.1f, 0.15f), 1.0f);
