@@ -9,4 +9,3 @@ void ArenaSnapshot::clear() {
     shards.clear();
     mines.clear();
 }
-

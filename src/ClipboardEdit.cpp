@@ -28,8 +28,7 @@ float distance(const TwoFloats& a, const TwoFloats& b) {
 
 // Every fourth element counting from the last, highest index first, moved out of list.
 template <typename T>
-void cutEveryFourth(std::vector<std::shared_ptr<T>>& list,
-                    std::vector<std::shared_ptr<T>>& into) {
+void cutEveryFourth(std::vector<std::shared_ptr<T>>& list, std::vector<std::shared_ptr<T>>& into) {
     for (auto i = static_cast<long>(list.size()) - 1; i >= 0; i -= 4) {
         into.push_back(std::make_shared<T>(*list[i]));
         list.erase(list.begin() + i);

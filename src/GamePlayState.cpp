@@ -312,8 +312,8 @@ void GamePlayState::draw(std::shared_ptr<Drawer> drawerPointer) {
     switch (heldPickup) {
     case 0:
         if (bulletClipboardCountdown == 0) {
-            drawer.drawImage(L"PickupClipboard", corner + TwoFloats(45.0f, 39.0f), unitScale,
-                             white, 1.0f);
+            drawer.drawImage(L"PickupClipboard", corner + TwoFloats(45.0f, 39.0f), unitScale, white,
+                             1.0f);
         } else {
             // Fades to red as the borrowed clipboard runs out.
             const float v = static_cast<float>(bulletClipboardCountdown) / 120.0f;
@@ -322,8 +322,7 @@ void GamePlayState::draw(std::shared_ptr<Drawer> drawerPointer) {
         }
         break;
     case 1:
-        drawer.drawImage(L"PickupUndo", corner + TwoFloats(42.5f, 45.0f), unitScale, white,
-                         1.0f);
+        drawer.drawImage(L"PickupUndo", corner + TwoFloats(42.5f, 45.0f), unitScale, white, 1.0f);
         break;
     case 2:
         drawer.drawImage(L"PickupSelectAll", corner + TwoFloats(44.0f, 42.5f), unitScale, white,
@@ -342,8 +341,8 @@ void GamePlayState::draw(std::shared_ptr<Drawer> drawerPointer) {
     }
 
     const int score = globalData ? globalData->counter.total() : 0;
-    drawer.drawText(L"Score: " + std::to_wstring(score), L"Font0", TwoFloats(32.0f, 64.0f),
-                    512.0f, 0, 1.0f, white, 1.0f);
+    drawer.drawText(L"Score: " + std::to_wstring(score), L"Font0", TwoFloats(32.0f, 64.0f), 512.0f,
+                    0, 1.0f, white, 1.0f);
 
     if (player->dead) {
         if (globalData && globalData->highScore == globalData->lastScore) {
@@ -355,8 +354,7 @@ void GamePlayState::draw(std::shared_ptr<Drawer> drawerPointer) {
     }
 }
 
-void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName,
-                            int modifier) {
+void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
     if (action == L"Escape") {
         // The state may be gone once this returns: touch nothing after it.
         changeState(L"TitleScreen");

@@ -2,8 +2,7 @@
 
 #include "GlobalData.h"
 
-FakeApplication::FakeApplication(std::shared_ptr<GlobalData> globalData,
-                                 TwoFloats drawingAreaSize)
+FakeApplication::FakeApplication(std::shared_ptr<GlobalData> globalData, TwoFloats drawingAreaSize)
     : globalData(globalData ? std::move(globalData) : std::make_shared<GlobalData>()),
       drawingAreaSize(drawingAreaSize) {}
 

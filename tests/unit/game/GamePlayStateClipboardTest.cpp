@@ -1,5 +1,6 @@
 #include "GamePlayStateFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,12 +151,12 @@ TEST_F(Clipboard, PastedTriangleNearAnEnemysBoxCornerIsAbsorbed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fromCorner.x) + "," + std::to_string(c.fromCorner.y));
         emptyArena();
+        state->clipboard.clear();
         auto enemy = addEnemy(TwoFloats(500.0f, 500.0f));
         const float speed = enemy->speed;
         // The ship moved since the copy: the test looks at the unshifted triangle.
         state->clipboard.playerPosition = TwoFloats(540.0f, 310.0f);
-        auto loose =
-            std::make_shared<Shard>(L"EnemyTri2", ThreeFloats(1, 1, 1), TwoFloats(0, 0));
+        auto loose = std::make_shared<Shard>(L"EnemyTri2", ThreeFloats(1, 1, 1), TwoFloats(0, 0));
         loose->position = TwoFloats(468.0f, 468.0f) + c.fromCorner;
         state->clipboard.shards.push_back(loose);
 
@@ -286,7 +287,7 @@ TEST_F(Clipboard, UndoPickupNeedsCtrlAloneWithZ) {
         bool undoes;
     };
     const Case cases[] = {
-        {L"z", 1, true}, {L"z", 2, false}, {L"z", 0, false}, {L"z", 3, false},
+        {L"z", 1, true},  {L"z", 2, false}, {L"z", 0, false}, {L"z", 3, false},
         {L"z", 4, false}, {L"Z", 1, false}, {L"y", 1, false},
     };
     for (const Case& c : cases) {

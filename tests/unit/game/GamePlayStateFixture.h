@@ -28,7 +28,7 @@ protected:
 
     void SetUp() override {
         // Also called again by table tests for a fresh run with fresh sounder voices.
-    // Tests in one process share "highScores.txt"; start every run from clean scores.
+        // Tests in one process share "highScores.txt"; start every run from clean scores.
         globalData->highScore = 0;
         globalData->lastScore = 0;
         sounder = std::make_shared<GlintmereSounder>();

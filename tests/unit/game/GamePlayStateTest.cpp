@@ -223,8 +223,7 @@ TEST_F(PlayState, GameOverFoldsTheScoreIntoHighAndLastScore) {
         int high;
         bool newHighShown;
     };
-    const Case cases[] = {
-        {0, 0, 0, true}, {5, 3, 5, false}, {5, 5, 5, true}, {5, 8, 8, true}};
+    const Case cases[] = {{0, 0, 0, true}, {5, 3, 5, false}, {5, 5, 5, true}, {5, 8, 8, true}};
     for (const Case c : cases) {
         SCOPED_TRACE(std::to_string(c.previousHigh) + " " + std::to_string(c.score));
         SetUp();
@@ -334,8 +333,7 @@ TEST_F(PlayState, ContactNeedsTheRadiiToExceedTheDistance) {
         emptyArena();
         std::vector<std::wstring> log;
         auto a = std::make_shared<Probe>(L"A", TwoFloats(100.0f, 100.0f), 20.0f, log);
-        auto b =
-            std::make_shared<Probe>(L"B", TwoFloats(100.0f, 100.0f) + c.offset, 20.0f, log);
+        auto b = std::make_shared<Probe>(L"B", TwoFloats(100.0f, 100.0f) + c.offset, 20.0f, log);
         state->contacts.push_back(a);
         state->contacts.push_back(b);
         state->update();
