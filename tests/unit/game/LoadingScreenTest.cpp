@@ -214,7 +214,8 @@ TEST_F(LoadingScreenTest, OneItemTracesTheWholeSpiralInsideTheGridAndStartsTheFa
             EXPECT_TRUE(p >= 0.0f && p <= 1.0f);
             if (p > 0.0f) {
                 ++lit;
-                EXPECT_TRUE(column >= 3 && column <= 12) << column << ", " << row;
+                // The spiral itself stays in columns 3 to 12; its side glow reaches one more.
+                EXPECT_TRUE(column >= 2 && column <= 13) << column << ", " << row;
             }
         }
     }

@@ -58,9 +58,9 @@ TEST(TriangleBackgroundTest, EachFrameFillsTheAreaThenTilesBothLayersFaintly) {
         EXPECT_EQ(fill.numbers[0], 1.0f);
         EXPECT_EQ(fill.colours[0], background.getColour());
         const ThreeFloats c = fill.colours[0];
-        ASSERT_TRUE(c.x >= 0.33f && c.x <= 0.66f && c.y >= 0.33f && c.y <= 0.66f && c.z >= 0.33f &&
-                    c.z <= 0.66f)
-            << "frame " << frame;
+        // Between two pastel tones (give or take the rounding of the blend).
+        const auto pastel = [](float v) { return v >= 0.33f - 1e-6f && v <= 0.66f + 1e-6f; };
+        ASSERT_TRUE(pastel(c.x) && pastel(c.y) && pastel(c.z)) << "frame " << frame;
 
         const wchar_t* layers[] = {L"BackgroundTriangles1", L"BackgroundTriangles2"};
         for (int layer = 0; layer < 2; ++layer) {
