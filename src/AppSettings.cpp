@@ -1,16 +1,16 @@
 #include "AppSettings.h"
 
 #include "Application.h"
+#include "GamePlayState.h"
 #include "GameState.h"
 #include "GlintmereGlobalData.h"
 #include "GlintmereSounder.h"
-#include "StandInStates.h"
 #include "TitleScreen.h"
 #include "input/KeyManager.h"
 
 namespace {
 GameStateCreator<TitleScreen> titleScreenCreator;
-GameStateCreator<StandInPlayState> playStateCreator;
+GameStateCreator<GamePlayState> playStateCreator;
 } // namespace
 
 void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyManager& keyManager) {
