@@ -1,15 +1,16 @@
 #include "AppSettings.h"
 
 #include "Application.h"
+#include "GamePlayState.h"
 #include "GameState.h"
-#include "GlobalData.h"
-#include "StandInStates.h"
+#include "GlintmereGlobalData.h"
+#include "GlintmereSounder.h"
+#include "TitleScreen.h"
 #include "input/KeyManager.h"
-#include "sound/SilentSounder.h"
 
 namespace {
-GameStateCreator<StandInTitleScreen> titleScreenCreator;
-GameStateCreator<StandInPlayState> playStateCreator;
+GameStateCreator<TitleScreen> titleScreenCreator;
+GameStateCreator<GamePlayState> playStateCreator;
 } // namespace
 
 void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyManager& keyManager) {
@@ -33,9 +34,10 @@ void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyMan
 }
 
 std::shared_ptr<GlobalData> AppSettings::createGlobalData() {
-    return std::make_shared<GlobalData>();
+    return std::make_shared<GlintmereGlobalData>();
 }
 
+// The play state loads a pitch set at the start of every run, so none is chosen here.
 std::shared_ptr<Sounder> AppSettings::createSounder() {
-    return std::make_shared<SilentSounder>();
+    return std::make_shared<GlintmereSounder>();
 }

@@ -1,0 +1,148 @@
+// Game logic speed: one play-state update in a crowded arena (97 enemies, 24 mines, 400
+// debris triangles, 60 bullets), and one whole frame (update and draw) into a drawer that
+// only records its calls. The benchmark programs link the engine and the game but not the
+// test support library, so the two test doubles are compiled in here.
+#include "../tests/support/FakeApplication.cpp"
+#include "../tests/support/RecordingDrawer.cpp"
+
+#include "Enemy.h"
+#include "EnemyBullet.h"
+#include "GamePlayState.h"
+#include "GameRandom.h"
+#include "GlintmereGlobalData.h"
+#include "GlintmereSounder.h"
+#include "Mine.h"
+#include "Player.h"
+#include "PlayerBullet.h"
+#include "Shard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+struct Arena {
+    std::shared_ptr<GlintmereGlobalData> globalData = std::make_shared<GlintmereGlobalData>();
+    FakeApplication app{globalData};
+    std::shared_ptr<GlintmereSounder> sounder = std::make_shared<GlintmereSounder>();
+    std::unique_ptr<GamePlayState> state;
+
+    // Everything armed and spread over the area around a ship in the centre, so the frame
+    // does all its work: homing, contact tests between every pair, a few kills.
+    Arena() {
+        GameRandom::setCounter(12345);
+        state = std::make_unique<GamePlayState>(&app, sounder);
+        GamePlayState& s = *state;
+        s.enemies.clear();
+        s.mines.clear();
+        s.contacts.clear();
+        s.contacts.push_back(s.player);
+        s.editCountdown = 1000000;
+        s.pickupCountdown = 1000000;
+
+        for (int i = 0; i < 97; ++i) {
+            const float x = 40.0f + 64.0f * static_cast<float>(i % 20);
+            const float y = 40.0f + 150.0f * static_cast<float>(i / 20);
+            auto enemy = std::make_shared<Enemy>(TwoFloats(x, y));
+            enemy->appear = 1.0f;
+            s.enemies.push_back(enemy);
+            s.contacts.push_back(enemy);
+        }
+        for (int i = 0; i < 24; ++i) {
+            const float x = 72.0f + 96.0f * static_cast<float>(i % 12);
+            const float y = 110.0f + 300.0f * static_cast<float>(i / 12);
+            auto mine = std::make_shared<Mine>(TwoFloats(x, y));
+            mine->appear = 1.0f;
+            s.mines.push_back(mine);
+            s.contacts.push_back(mine);
+        }
+        for (int i = 0; i < 400; ++i) {
+            auto shard = std::make_shared<Shard>(L"EnemyTri0", ThreeFloats(0.9f, 0.6f, 0.6f),
+                                                 TwoFloats(0.0f, 0.0f));
+            shard->position = TwoFloats(3.0f * static_cast<float>(i), 700.0f - i % 50);
+            shard->burst(TwoFloats(0.6f, -0.8f));
+            s.debris.push_back(shard);
+        }
+        for (int i = 0; i < 30; ++i) {
+            const float x = 20.0f + 42.0f * static_cast<float>(i);
+            auto bullet =
+                std::make_shared<PlayerBullet>(TwoFloats(x, 600.0f), TwoFloats(0.0f, -1.0f));
+            s.playerBullets.push_back(bullet);
+            s.contacts.push_back(bullet);
+            auto enemyBullet =
+                std::make_shared<EnemyBullet>(TwoFloats(x, 640.0f), TwoFloats(0.0f, 1.0f));
+            s.enemyBullets.push_back(enemyBullet);
+            s.contacts.push_back(enemyBullet);
+        }
+    }
+};
+
+void BM_CrowdedUpdate(benchmark::State& bench) {
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        auto arena = std::make_unique<Arena>();
+        bench.ResumeTiming();
+        arena->state->update();
+        bench.PauseTiming();
+        arena.reset();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CrowdedUpdate)->Unit(benchmark::kMicrosecond);
+
+// The frame in which the arena copies everything into its clipboard.
+void BM_CrowdedUpdateWithCopy(benchmark::State& bench) {
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        auto arena = std::make_unique<Arena>();
+        arena->state->editCountdown = 1;
+        bench.ResumeTiming();
+        arena->state->update();
+        bench.PauseTiming();
+        arena.reset();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CrowdedUpdateWithCopy)->Unit(benchmark::kMicrosecond);
+
+// Sixty consecutive frames of the same crowded arena, per frame: update and draw.
+void BM_CrowdedFrame(benchmark::State& bench) {
+    auto drawer = std::make_shared<RecordingDrawer>();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        auto arena = std::make_unique<Arena>();
+        bench.ResumeTiming();
+        for (int frame = 0; frame < 60; ++frame) {
+            drawer->clear();
+            arena->state->update();
+            arena->state->draw(drawer);
+        }
+        bench.PauseTiming();
+        arena.reset();
+        bench.ResumeTiming();
+    }
+    bench.SetItemsProcessed(bench.iterations() * 60);
+}
+BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The global data writes "highScores.txt" when it goes: keep that, and any log, out of the
+// user's own folders.
+int main(int argc, char** argv) {
+    char folder[] = "/tmp/playstatebench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        return 1;
+    }
+    setenv("HOME", folder, 1);
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("XDG_STATE_HOME", folder, 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "GameCounter.h"
+#include "GlobalData.h"
+#include "helper/FilePath.h"
+
+// What the game keeps across states: the counters of the current run and the persistent best
+// and last scores, read from "highScores.txt" at creation and written back at destruction.
+class GlintmereGlobalData : public GlobalData {
+public:
+    GlintmereGlobalData();
+    ~GlintmereGlobalData() override;
+
+    // "highScores.txt" in the per-user folder.
+    static FilePath highScoresPath();
+
+    GameCounter counter;
+    int highScore = 0;
+    int lastScore = 0;
+
+private:
+    void load();
+    void save() const;
+};
