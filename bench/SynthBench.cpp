@@ -1,13 +1,17 @@
 // Audio rendering speed: cost of one voice-sample and how many times faster than real time
-// a typical load (16 voices) and the full load (six instruments of 32 voices with echoes)
-// render on one core.
+// one instrument and the game's whole sounder render on one core, with 16 voices (a typical
+// load) and all 192 (six instruments of 32, with their echoes).
+#include "GlintmereSounder.h"
 #include "sound/PolyphonicSynth.h"
-#include "sound/StereoDelay.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,40 +58,42 @@ void BM_Voices(benchmark::State& state) {
 }
 BENCHMARK(BM_Voices)->Arg(1)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// Six instruments of 32 voices, each through its own echo, summed into the device block.
-void BM_AllVoicesWithEchoes(benchmark::State& state) {
-    struct Instrument {
-        PolyphonicSynth synth;
-        StereoDelay delay;
-        std::vector<StereoFrame> mix = std::vector<StereoFrame>(blockFrames);
-    };
-    std::vector<std::unique_ptr<Instrument>> instruments;
-    for (int i = 0; i < 6; ++i) {
-        instruments.push_back(std::make_unique<Instrument>());
-        instruments.back()->synth.setParameters(16, busyVoice);
-        instruments.back()->delay.setDelayTime(0.125f + 0.04f * i);
-        instruments.back()->delay.setFeedback(0.75f);
-    }
-    std::vector<StereoFrame> output(blockFrames);
+// The game's sounder: six instruments with their own parameter sets and echoes, mixed into
+// the device block. The voices are spread over the instruments and restarted as they end.
+void BM_Sounder(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    const std::string pitchFile = "/tmp/SynthBench-pitches-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(pitchFile) << "440\n494\n523\n587\n659\n698\n784\n880\n";
+    auto sounder = std::make_unique<GlintmereSounder>();
+    sounder->loadPitchFile(FilePath(std::wstring(pitchFile.begin(), pitchFile.end())));
+    std::remove(pitchFile.c_str());
+    void (GlintmereSounder::*const notes[GlintmereSounder::numInstruments])(float) = {
+        &GlintmereSounder::playerShot,      &GlintmereSounder::enemyKilled,
+        &GlintmereSounder::clipboardAction, &GlintmereSounder::mineKilled,
+        &GlintmereSounder::pickupCollected, &GlintmereSounder::enemyShot};
+
+    std::vector<float> output(2 * blockFrames);
     int note = 0;
     for (auto _ : state) {
-        std::fill(output.begin(), output.end(), StereoFrame{0.0f, 0.0f});
-        for (auto& instrument : instruments) {
-            keepPlaying(instrument->synth, PolyphonicSynth::numVoices, note);
-            std::fill(instrument->mix.begin(), instrument->mix.end(), StereoFrame{0.0f, 0.0f});
-            instrument->synth.process(instrument->mix.data(), blockFrames);
-            instrument->delay.process(&instrument->mix[0].left, blockFrames);
-            for (int f = 0; f < blockFrames; ++f) {
-                output[f].left += instrument->mix[f].left;
-                output[f].right += instrument->mix[f].right;
+        for (int k = 0; k < GlintmereSounder::numInstruments; ++k) {
+            const int wanted = voices / GlintmereSounder::numInstruments +
+                               (k < voices % GlintmereSounder::numInstruments ? 1 : 0);
+            int playing = 0;
+            for (int v = 0; v < PolyphonicSynth::numVoices; ++v) {
+                playing += sounder->getInstrument(k).getVoice(v).isPlaying() ? 1 : 0;
+            }
+            for (; playing < wanted; ++playing) {
+                (sounder.get()->*notes[k])(static_cast<float>(note++ % 8) / 8.0f);
             }
         }
+        std::fill(output.begin(), output.end(), 0.0f);
+        sounder->process(nullptr, output.data(), blockFrames);
         benchmark::DoNotOptimize(output.data());
     }
     const double frames = static_cast<double>(state.iterations()) * blockFrames;
-    setRateCounters(state, frames * 6 * PolyphonicSynth::numVoices, frames);
+    setRateCounters(state, frames * voices, frames);
 }
-BENCHMARK(BM_AllVoicesWithEchoes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sounder)->Arg(16)->Arg(192)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

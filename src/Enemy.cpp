@@ -103,7 +103,8 @@ bool Enemy::update(const TwoFloats& target) {
         return false;
     }
     fireCountdown -= 1;
-    if (fireCountdown != 0) {
+    // A drawn interval of 0 means "again at once", not "never": fire on the next update.
+    if (fireCountdown > 0) {
         return false;
     }
     int b = n - 5;

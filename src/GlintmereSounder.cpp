@@ -82,10 +82,22 @@ void GlintmereSounder::renderStereo(float* output, int count) {
     for (float* buffer : mixing) {
         std::fill(buffer, buffer + 2 * count, 0.0f);
     }
-    blocks[0].synth.process(frames(output), count);
+    // The voices of all six instruments are rendered together, so that even a few voices per
+    // instrument fill the renderer's vector lanes; each goes to its instrument's buffer.
+    SimpleSynth* voices[numInstruments * PolyphonicSynth::numVoices];
+    StereoFrame* targets[numInstruments * PolyphonicSynth::numVoices];
+    int playing = 0;
+    for (int k = 0; k < numInstruments; ++k) {
+        const int found = blocks[k].synth.collectPlaying(voices + playing);
+        StereoFrame* target = frames(k == 0 ? output : mixing[k - 1]);
+        for (int i = 0; i < found; ++i) {
+            targets[playing + i] = target;
+        }
+        playing += found;
+    }
+    PolyphonicSynth::renderVoices(voices, targets, playing, count);
     blocks[0].delay.process(output, count);
     for (int k = 1; k < numInstruments; ++k) {
-        blocks[k].synth.process(frames(mixing[k - 1]), count);
         blocks[k].delay.process(mixing[k - 1], count);
     }
     for (int i = 0; i < 2 * count; ++i) {

@@ -19,6 +19,14 @@ public:
 
     SimpleSynth& getVoice(int index) { return voices[index]; }
 
+    // Audio thread: the voices seen playing, in index order; answers how many.
+    int collectPlaying(SimpleSynth** playing);
+    // Audio thread: renders playing voices (of any instruments), each added into its own
+    // target. Voices sharing a target must come in index order; the result is then the same
+    // as each instrument's process.
+    static void renderVoices(SimpleSynth* const* voices, StereoFrame* const* targets, int count,
+                             int frames);
+
 private:
     std::array<SimpleSynth, numVoices> voices;
 };

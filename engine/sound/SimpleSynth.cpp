@@ -112,10 +112,8 @@ void SimpleSynth::noteOn(float newFrequency, int delaySamples) {
     playing.store(true, std::memory_order_release);
 }
 
-void SimpleSynth::process(StereoFrame* buffer, int frames) {
-    if (!playing.load(std::memory_order_acquire)) {
-        return;
-    }
+bool SimpleSynth::prepare(int frames, float* osc, float* cutoffHz, float* amplitude,
+                          bool* sounding) {
     const float duration = 2.0f * noteLength;
     const Envelope amp(duration, attackTime, releaseTime, attackCurve, releaseCurve);
     const Envelope filt(duration, filterAttackTime, filterReleaseTime, filterAttackCurve,
@@ -127,17 +125,20 @@ void SimpleSynth::process(StereoFrame* buffer, int frames) {
     const float* const saws = sawTable;
     const float* const squares = squareTable;
 
-    // The state is worked on in locals: the buffer is floats too, and writes through it would
-    // otherwise force every field back to memory after each frame.
+    // The state is worked on in locals: the outputs are floats too, and writes through them
+    // would otherwise force every field back to memory after each frame.
     float now = time;
     float position = phase;
     float detunedPosition = detunedPhase;
     int wait = delay;
     bool holding = waiting;
-    LadderFilter lowPass = filter;
     bool ended = false;
 
     for (int frame = 0; frame < frames; ++frame) {
+        sounding[frame] = false;
+        if (ended) {
+            continue;
+        }
         if (holding && wait >= 0) {
             --wait;
             if (wait >= 1) {
@@ -148,9 +149,9 @@ void SimpleSynth::process(StereoFrame* buffer, int frames) {
         now += timeStep;
         if (now > duration) {
             ended = true;
-            break;
+            continue;
         }
-        const float a = amp.level(now);
+        amplitude[frame] = amp.level(now);
         const float e = filt.level(now) * filterEnvAmount;
 
         const int i = static_cast<int>(position);
@@ -158,23 +159,20 @@ void SimpleSynth::process(StereoFrame* buffer, int frames) {
         const int next = i + 1 == tableSize ? 0 : i + 1;
         const float saw = (1.0f - t) * saws[i] + t * saws[next];
         const float square = (1.0f - t) * squares[i] + t * squares[next];
-        float osc = (1.0f - waveAmount) * saw + waveAmount * square;
+        float value = (1.0f - waveAmount) * saw + waveAmount * square;
         if (detunedSawAmount > 0.0f) {
             const int di = static_cast<int>(detunedPosition);
             const float dt = detunedPosition - static_cast<float>(di);
             const int dNext = di + 1 == tableSize ? 0 : di + 1;
-            osc += detunedSawAmount * ((1.0f - dt) * saws[di] + dt * saws[dNext]);
+            value += detunedSawAmount * ((1.0f - dt) * saws[di] + dt * saws[dNext]);
         }
+        osc[frame] = value;
 
         position = advance(position, step, size);
         detunedPosition = advance(detunedPosition, detunedStep, size);
 
-        const float cutoffHz = base + e * (e < 0.0f ? base : 11025.0f - base) + 50.0f;
-        lowPass.setCutoffAndResonance(cutoffHz, filterRes);
-        const float filtered = lowPass.process(osc);
-        const float out = saturate(distGain * filtered) * a * 0.125f * level;
-        buffer[frame].left += out;
-        buffer[frame].right += out;
+        cutoffHz[frame] = base + e * (e < 0.0f ? base : 11025.0f - base) + 50.0f;
+        sounding[frame] = true;
     }
 
     time = now;
@@ -182,6 +180,31 @@ void SimpleSynth::process(StereoFrame* buffer, int frames) {
     detunedPhase = detunedPosition;
     delay = wait;
     waiting = holding;
+    return ended;
+}
+
+void SimpleSynth::process(StereoFrame* buffer, int frames) {
+    if (!playing.load(std::memory_order_acquire)) {
+        return;
+    }
+    float osc[chunk];
+    float cutoffHz[chunk];
+    float amplitude[chunk];
+    bool sounding[chunk];
+    LadderFilter lowPass = filter;
+    bool ended = false;
+    for (int start = 0; start < frames && !ended; start += chunk) {
+        const int count = frames - start < chunk ? frames - start : chunk;
+        ended = prepare(count, osc, cutoffHz, amplitude, sounding);
+        for (int f = 0; f < count; ++f) {
+            if (sounding[f]) {
+                lowPass.setCutoffAndResonance(cutoffHz[f], filterRes);
+                const float out = finish(lowPass.process(osc[f]), amplitude[f]);
+                buffer[start + f].left += out;
+                buffer[start + f].right += out;
+            }
+        }
+    }
     filter = lowPass;
     if (ended) {
         playing.store(false, std::memory_order_release);

@@ -61,6 +61,23 @@ public:
         return static_cast<float>(x < 0.0 ? -t : t);
     }
 
+    // Rendering in two stages, so that an instrument can run the filters of several voices
+    // side by side. prepare works out up to chunk frames up to the filter: for each frame
+    // whether it sounds and, if so, the oscillator value, the cutoff and the amplitude. It
+    // answers whether the note ended within them (the playing flag is left to the caller,
+    // who clears it once the filter state is stored too). finish turns a filtered sample into
+    // the frame's output.
+    static constexpr int chunk = 64;
+    bool prepare(int frames, float* osc, float* cutoffHz, float* amplitude, bool* sounding);
+    float finish(float filtered, float amplitude) const {
+        return saturate(distGain * filtered) * amplitude * 0.125f * level;
+    }
+    void endNote() { playing.store(false, std::memory_order_release); }
+    LadderFilter& voiceFilter() { return filter; }
+    float getResonance() const { return filterRes; }
+    float getDistGain() const { return distGain; }
+    float getLevel() const { return level; }
+
     float getFrequency() const { return frequency; }
     float getDetunedFrequency() const { return detunedFrequency; }
     const float* getSawTable() const { return sawTable; }

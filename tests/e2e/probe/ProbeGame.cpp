@@ -1,15 +1,20 @@
-// A stand-in game for the engine's end-to-end tests: the real application, loop, input and
-// audio device, with one state that writes every event it receives to the debug log.
+// A stand-in game for the engine's end-to-end tests: the real application, loop, input,
+// audio device and the game's sounder, with one state that writes every event it receives to
+// the debug log. The key "p" plays the player's shot at pitch-table entry 0; the pitch set is
+// chosen from the folder named by QUELLKIT_PROBE_PITCHES (else the one beside the program).
 #include "AppSettings.h"
 #include "Application.h"
 #include "GameState.h"
+#include "GlintmereSounder.h"
 #include "GlobalData.h"
 #include "LoadList.h"
 #include "drawing/Drawer.h"
 #include "drawing/StandInDrawer.h"
 #include "helper/DebugFile.h"
+#include "helper/UTF8File.h"
 #include "input/KeyManager.h"
-#include "sound/SilentSounder.h"
+
+#include <cstdlib>
 
 const std::wstring appName = L"QuellkitProbe";
 const std::wstring appVersion = L"0";
@@ -20,7 +25,21 @@ namespace {
 
 class ProbeState : public GameState {
 public:
-    using GameState::GameState;
+    ProbeState(Application* app, std::shared_ptr<Sounder> sounder)
+        : GameState(app, sounder),
+          glintmereSounder(std::dynamic_pointer_cast<GlintmereSounder>(sounder)) {
+        if (!glintmereSounder) {
+            return;
+        }
+        if (const char* folder = std::getenv("QUELLKIT_PROBE_PITCHES")) {
+            std::wstring wideFolder;
+            UTF8File::charToWstring(folder, wideFolder);
+            glintmereSounder->loadRandomPitches(FilePath(wideFolder));
+        } else {
+            glintmereSounder->loadRandomPitches();
+        }
+        logEntry(L"Probe: first pitch=", glintmereSounder->getPitchTable()[0]);
+    }
 
     void update() override { ++frames; }
     void draw(std::shared_ptr<Drawer> drawer) override {
@@ -33,6 +52,10 @@ public:
         logEntry(L"Probe: keyDown action=", action, L" key=", keyName, L" modifier=", modifier);
         if (action == L"Escape") {
             quit();
+        }
+        if (keyName == L"p" && glintmereSounder) {
+            glintmereSounder->playerShot(0.0f);
+            logEntry(L"Probe: playerShot(0)");
         }
     }
     void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override {
@@ -51,6 +74,7 @@ public:
     std::wstring getName() const override { return L"ProbeState"; }
 
 private:
+    std::shared_ptr<GlintmereSounder> glintmereSounder;
     long frames = 0;
 };
 
@@ -78,5 +102,5 @@ std::shared_ptr<Drawer> AppSettings::createDrawer() {
 }
 
 std::shared_ptr<Sounder> AppSettings::createSounder() {
-    return std::make_shared<SilentSounder>();
+    return std::make_shared<GlintmereSounder>();
 }

@@ -254,12 +254,11 @@ TEST_P(EnemyFiring, NextShotIntervalShortensWithEveryExtraTriangle) {
     GameRandom::setCounter(c.counter);
     EXPECT_TRUE(enemy->update({600.0f, 300.0f}));
     EXPECT_EQ(enemy->fireCountdown, c.interval);
-    if (c.interval > 0) {
-        for (int i = 1; i < c.interval; ++i) {
-            ASSERT_FALSE(enemy->update({600.0f, 300.0f})) << i;
-        }
-        EXPECT_TRUE(enemy->update({600.0f, 300.0f}));
+    // An interval of 0 fires again on the very next update rather than never again.
+    for (int i = 1; i < c.interval; ++i) {
+        ASSERT_FALSE(enemy->update({600.0f, 300.0f})) << i;
     }
+    EXPECT_TRUE(enemy->update({600.0f, 300.0f}));
 }
 
 // Draws: counter 0 gives 0.3868, counter 100 gives 0.0375, counter 5750294 gives exactly 1.

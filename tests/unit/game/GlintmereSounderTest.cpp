@@ -257,6 +257,38 @@ TEST(GlintmereSounder, RendersLongBlocksLikeShortOnes) {
     EXPECT_NE(long_[2 * 20000], 0.0f);
 }
 
+// The sounder renders the voices of all instruments together; the result must be what each
+// instrument gives on its own, through its own echo, summed in instrument order.
+TEST(GlintmereSounder, MixesEachInstrumentThroughItsEcho) {
+    auto sounder = sounderWithScale();
+    auto parts = sounderWithScale();
+    playChord(*sounder);
+    playChord(*parts);
+    sounder->enemyShot(0.4f);
+    parts->enemyShot(0.4f);
+    const int frames = 6000;
+    const std::vector<float> mixed = render(*sounder, frames, frames);
+
+    const float echoes[GlintmereSounder::numInstruments] = {0.125f, 0.25f,  0.33f,
+                                                            0.167f, 0.167f, 0.125f};
+    std::vector<std::vector<float>> buffers;
+    for (int k = 0; k < GlintmereSounder::numInstruments; ++k) {
+        buffers.emplace_back(2 * frames, 0.0f);
+        parts->getInstrument(k).process(reinterpret_cast<StereoFrame*>(buffers[k].data()), frames);
+        auto delay = std::make_unique<StereoDelay>();
+        delay->setDelayTime(echoes[k]);
+        delay->setFeedback(0.75f);
+        delay->process(buffers[k].data(), frames);
+    }
+    for (int i = 0; i < 2 * frames; ++i) {
+        const float expected =
+            ((((buffers[0][i] + buffers[1][i]) + buffers[2][i]) + buffers[3][i]) + buffers[4][i]) +
+            buffers[5][i];
+        ASSERT_EQ(mixed[i], expected) << i;
+    }
+    EXPECT_NE(mixed[2 * 3000], 0.0f);
+}
+
 class Layout : public testing::TestWithParam<int> {};
 
 // Other channel counts get the stereo mix in their first channels (mono: the average), leave

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "Application.h"
+#include "GameState.h"
 #include "GlobalData.h"
 #include "LoadList.h"
 
@@ -9,9 +10,9 @@
 #include <string>
 #include <vector>
 
-// Just enough application for the title and loading screens: a load list the test fills (the
-// game's own list is cleared out first), global data the test provides, and a journal of the
-// state changes and quits the screens ask for.
+// Just enough application for the game's settings and its title and loading screens: a load list
+// the test fills (the game's own list is cleared out first), global data the test provides, and a
+// journal of the state changes and quits the screens ask for.
 class ScreenTestApplication : public Application {
 public:
     ScreenTestApplication() {
@@ -29,8 +30,10 @@ public:
     void quit() override { ++quitCalls; }
     void setMousePosition(const TwoFloats& /*position*/) override {}
     void changeState(const std::wstring& name) override { stateRequests.push_back(name); }
-    void addGameStateCreator(const std::wstring& /*name*/, GameStateCreatorBase* /*creator*/,
-                             bool /*isStart*/) override {}
+    void addGameStateCreator(const std::wstring& name, GameStateCreatorBase* creator,
+                             bool isStart) override {
+        registered.push_back({name, creator, isStart});
+    }
     std::uint32_t getTicks() override { return 0; }
     AppSettings& getAppSettings() override { return settings; }
     LoadList& getLoadList() override { return loadList; }
@@ -41,6 +44,12 @@ public:
     LoadList loadList;
     std::shared_ptr<GlobalData> globalData;
     TwoFloats drawingArea{1280.0f, 720.0f};
+    struct Registration {
+        std::wstring name;
+        GameStateCreatorBase* creator;
+        bool isStart;
+    };
+    std::vector<Registration> registered;
     std::vector<std::wstring> stateRequests;
     int quitCalls = 0;
 };

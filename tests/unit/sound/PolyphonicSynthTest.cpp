@@ -57,6 +57,48 @@ TEST(PolyphonicSynth, AddsEveryPlayingVoiceToTheBuffer) {
     EXPECT_NE(mixed[frames - 1].left, 0.25f);
 }
 
+// Voices are rendered side by side in groups; the result must still be exactly that of each
+// voice rendering on its own, added in voice order, whatever the voices' settings and however
+// they start and end inside blocks.
+TEST(PolyphonicSynth, RendersLikeSeparateVoices) {
+    const float parameters[16] = {0.3f, 0.2f, 0.9f, 1,    0,     0.1f, 0.6f, -0.7f,
+                                  0,    1,    0.2f, 0.5f, 0.03f, 2.7f, 1,    0.4f};
+    auto synth = std::make_unique<PolyphonicSynth>();
+    synth->setParameters(16, parameters);
+    std::vector<std::unique_ptr<SimpleSynth>> alone;
+    std::vector<StereoFrame> mixed(9000, StereoFrame{0.0f, 0.0f});
+    std::vector<StereoFrame> expected(9000, StereoFrame{0.0f, 0.0f});
+
+    // Seven notes (one group of four and one of three), started at different frames.
+    int rendered = 0;
+    for (int note = 0; note < 7; ++note) {
+        synth->noteOn(150.0f + 97.0f * note);
+        alone.push_back(std::make_unique<SimpleSynth>());
+        for (int i = 0; i < 16; ++i) {
+            alone.back()->setParameter(synth->getVoice(0).getParameterName(i), parameters[i], true);
+        }
+        alone.back()->noteOn(150.0f + 97.0f * note, 0);
+        const int frames = 37 + 101 * note;
+        synth->process(mixed.data() + rendered, frames);
+        for (auto& voice : alone) {
+            voice->process(expected.data() + rendered, frames);
+        }
+        rendered += frames;
+    }
+    synth->process(mixed.data() + rendered, 9000 - rendered);
+    for (auto& voice : alone) {
+        voice->process(expected.data() + rendered, 9000 - rendered);
+    }
+    for (int i = 0; i < 9000; ++i) {
+        ASSERT_EQ(mixed[i].left, expected[i].left) << i;
+        ASSERT_EQ(mixed[i].right, expected[i].right) << i;
+    }
+    for (int v = 0; v < PolyphonicSynth::numVoices; ++v) {
+        EXPECT_FALSE(synth->getVoice(v).isPlaying()) << v;
+    }
+    EXPECT_NE(expected[3000].left, 0.0f);
+}
+
 std::vector<float> parameterSnapshot(SimpleSynth& voice) {
     std::vector<float> values;
     for (int i = 0; i < 17; ++i) {
