@@ -165,15 +165,13 @@ void GamePlayState::update() {
 void GamePlayState::contactPass() {
     contactScratch.clear();
     for (const auto& weak : contacts) {
-        if (auto object = weak.lock()) {
-            ContactEntry entry;
-            entry.position = object->getPosition();
-            entry.radius = object->getRadius();
-            // Intangible objects take no part at all: leave them out of the pairing.
-            if (!object->isIntangible()) {
-                entry.object = std::move(object);
-                contactScratch.push_back(std::move(entry));
-            }
+        auto object = weak.lock();
+        // Intangible objects take no part at all: leave them out of the pairing. Nothing a
+        // contact does changes whether an object is intangible.
+        if (object && !object->isIntangible()) {
+            const TwoFloats* position = object->getPosition();
+            const float radius = object->getRadius();
+            contactScratch.push_back({std::move(object), position, radius});
         }
     }
 

@@ -362,6 +362,47 @@ TEST_F(PlayState, IntangibleAndVanishedObjectsTakeNoPartInContacts) {
     EXPECT_EQ(state->contacts[1].lock(), ghost);
 }
 
+TEST_F(PlayState, ArmedEnemyFiresAtTheShip) {
+    emptyArena();
+    auto enemy = addEnemy(TwoFloats(340.0f, 760.0f));
+    enemy->absorb(std::make_shared<Shard>(L"EnemyTri0", ThreeFloats(1, 1, 1), TwoFloats(0, 0)));
+    enemy->fireCountdown = 1;
+
+    state->update();
+
+    ASSERT_EQ(state->enemyBullets.size(), 1u);
+    // Aimed from the enemy's new position at the ship, then moved once.
+    const TwoFloats from = enemy->position;
+    const TwoFloats aim = state->enemyBullets[0]->direction;
+    EXPECT_NEAR(aim.x, (640.0f - from.x) / distance(from, TwoFloats(640.0f, 360.0f)), 1e-5f);
+    EXPECT_NEAR(aim.y, (360.0f - from.y) / distance(from, TwoFloats(640.0f, 360.0f)), 1e-5f);
+    EXPECT_TRUE(near(state->enemyBullets[0]->position, from + aim * 12.0f));
+    EXPECT_EQ(state->contacts.back().lock(), state->enemyBullets[0]);
+    EXPECT_EQ(notes(5), 1);
+}
+
+TEST_F(PlayState, BulletsLeavingTheSquareAndFadedDebrisAreDropped) {
+    emptyArena();
+    addPlayerBullet(TwoFloats(1595.0f, 100.0f), TwoFloats(1.0f, 0.0f));
+    auto offScreen = addPlayerBullet(TwoFloats(1300.0f, 100.0f), TwoFloats(1.0f, 0.0f));
+    addEnemyBullet(TwoFloats(100.0f, -60.0f), TwoFloats(0.0f, -1.0f));
+    auto faded = std::make_shared<Shard>(L"EnemyTri0", ThreeFloats(1, 1, 1), TwoFloats(0, 0));
+    faded->alpha = 0.0f;
+    auto falling = std::make_shared<Shard>(L"EnemyTri1", ThreeFloats(1, 1, 1), TwoFloats(0, 0));
+    state->debris = {faded, falling};
+    const float rotation = falling->rotation;
+
+    state->update();
+
+    ASSERT_EQ(state->playerBullets.size(), 1u);
+    EXPECT_EQ(state->playerBullets[0], offScreen);
+    EXPECT_TRUE(state->enemyBullets.empty());
+    EXPECT_EQ(state->contacts.size(), 2u);
+    ASSERT_EQ(state->debris.size(), 1u);
+    EXPECT_EQ(state->debris[0], falling);
+    EXPECT_EQ(falling->rotation, rotation + falling->spin);
+}
+
 TEST_F(PlayState, DrawsTheArenaInLayers) {
     emptyArena();
     auto loose = std::make_shared<Shard>(L"LooseTriangle", ThreeFloats(1.0f, 1.0f, 1.0f),
