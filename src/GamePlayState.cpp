@@ -243,6 +243,9 @@ void GamePlayState::removeKilled() {
             continue;
         }
         heldPickup = pickups[i]->kind;
+        // A new pickup starts afresh: a clipboard pickup must not inherit the clock of one it
+        // replaced and run out before its first copy.
+        bulletClipboardCountdown = 0;
         pickups.erase(pickups.begin() + i);
         allSelected = false;
         // Drawn whether or not there is a sounder, so a run's random sequence is the same.

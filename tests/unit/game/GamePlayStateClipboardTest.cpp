@@ -401,6 +401,29 @@ TEST_F(Clipboard, ClipboardPickupRunsOutOnlyAfterItsFirstCopy) {
     EXPECT_EQ(state->playerBullets.back()->position, TwoFloats(100.0f, 300.0f));
 }
 
+TEST_F(Clipboard, ANewClipboardPickupDoesNotInheritTheOldOnesClock) {
+    emptyArena();
+    state->heldPickup = 0;
+    addPlayerBullet(TwoFloats(100.0f, 300.0f), TwoFloats(0.0f, 1.0f));
+    state->keyDown(L"", L"c", 1);
+    for (int frame = 0; frame < 60; ++frame) {
+        state->update();
+    }
+    ASSERT_GT(state->bulletClipboardCountdown, 0);
+
+    auto pickup = std::make_shared<Pickup>(TwoFloats(900.0f, 600.0f));
+    pickup->kind = 0;
+    pickup->collected = true;
+    state->pickups.push_back(pickup);
+    state->update();
+    EXPECT_EQ(state->heldPickup, 0);
+    EXPECT_EQ(state->bulletClipboardCountdown, 0);
+    for (int frame = 0; frame < 500; ++frame) {
+        state->update();
+    }
+    EXPECT_EQ(state->heldPickup, 0) << "ran out before its first copy";
+}
+
 TEST_F(Clipboard, PickupKeysDoNothingWithoutAPickupOrAfterGameOver) {
     emptyArena();
     addEnemy(TwoFloats(100.0f, 100.0f));
