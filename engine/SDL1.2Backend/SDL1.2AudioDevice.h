@@ -23,7 +23,7 @@ public:
     void fillStream(std::uint8_t* stream, int lengthInBytes);
 
 private:
-    // Closes the SDL audio and frees the specification and the conversion buffer.
+    // Closes the SDL audio and frees the granted format record and the conversion buffer.
     void closeAudio();
 
     bool running = false;
