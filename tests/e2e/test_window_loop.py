@@ -24,11 +24,13 @@ class WindowLoopTest(E2ETestCase):
         for program in PROGRAMS:
             with self.subTest(program=program):
                 self.session.clear_logs()
-                process = self.session.start(program, "-win", "-w", "640", "-h", "360")
+                # A small window keeps the software renderer's share of each frame small, so
+                # the figure shows the loop's pacing rather than the machine's speed.
+                process = self.session.start(program, "-win", "-w", "320", "-h", "180")
                 window = self.session.wait_for_window()
                 self.session.wait_for_log("SDL1.2Application: Initialisation complete.")
                 cpu_before = process_cpu_seconds(process.pid)
-                time.sleep(3.0)
+                time.sleep(5.0)
                 cpu_used = process_cpu_seconds(process.pid) - cpu_before
                 self.session.close_window(window)
                 self.assertEqual(process.wait(timeout=30), 0)
@@ -36,7 +38,7 @@ class WindowLoopTest(E2ETestCase):
                 self.assertGreater(rate, 50, f"{program} ran at {rate:.1f} frames per second")
                 self.assertLess(rate, 66, f"{program} ran at {rate:.1f} frames per second")
                 # A loop that waited by spinning would use a whole core.
-                self.assertLess(cpu_used / 3.0, 0.7, f"{program} used {cpu_used:.2f} s of CPU in 3 s")
+                self.assertLess(cpu_used / 5.0, 0.7, f"{program} used {cpu_used:.2f} s of CPU in 5 s")
 
     def test_shutdown_writes_the_files_in_order(self):
         ways = {
