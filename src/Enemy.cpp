@@ -1,62 +1,30 @@
 #include "Enemy.h"
 
-#include "Colour.h"
 #include "GameRandom.h"
 #include "Shard.h"
-#include "drawing/Drawer.h"
-
-#include <cmath>
+#include "ShardGroup.h"
 
 namespace {
 
-struct Piece {
-    const wchar_t* image;
-    TwoFloats offset;
+const ShardPiece pieces[] = {
+    {L"EnemyTri0", {9.0f, 9.0f}, 1.0f / 6.0f},   {L"EnemyTri1", {28.0f, 10.0f}, 1.0f / 6.0f},
+    {L"EnemyTri2", {24.0f, 18.0f}, 1.0f / 6.0f}, {L"EnemyTri3", {13.0f, 23.0f}, 1.0f / 6.0f},
+    {L"EnemyTri4", {18.0f, 22.0f}, 1.0f / 6.0f},
 };
-
-const Piece pieces[] = {
-    {L"EnemyTri0", {9.0f, 9.0f}},   {L"EnemyTri1", {28.0f, 10.0f}}, {L"EnemyTri2", {24.0f, 18.0f}},
-    {L"EnemyTri3", {13.0f, 23.0f}}, {L"EnemyTri4", {18.0f, 22.0f}},
-};
-
-const TwoFloats boxHalf{32.0f, 32.0f};
-
-TwoFloats unitOrZero(const TwoFloats& v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    if (length == 0.0f) {
-        return {};
-    }
-    return {v.x / length, v.y / length};
-}
 
 } // namespace
 
 Enemy::Enemy(const TwoFloats& position) : position(position) {
     speed = 0.85f + 0.3f * GameRandom::next();
-    float hue = GameRandom::next();
-    for (const Piece& piece : pieces) {
-        auto shard =
-            std::make_shared<Shard>(piece.image, hslToRgb(hue, 0.75f, 0.75f), piece.offset);
-        shards.push_back(shard);
-        shard->place(position - boxHalf);
-        hue += 1.0f / 6.0f;
-        if (hue > 1.0f) {
-            hue -= 1.0f;
-        }
-    }
+    buildShards(shards, pieces, position);
 }
 
-Enemy::Enemy(const Enemy& other) : Collidable(), position(other.position), speed(other.speed) {
-    shards.reserve(other.shards.size());
-    for (const auto& shard : other.shards) {
-        shards.push_back(std::make_shared<Shard>(*shard));
-    }
+Enemy::Enemy(const Enemy& other)
+    : Collidable(), position(other.position), speed(other.speed), shards(copyShards(other.shards)) {
 }
 
 Enemy::~Enemy() {
-    for (const auto& shard : shards) {
-        shard->burstAwayFrom(position);
-    }
+    burstShardsFrom(shards, position);
 }
 
 const std::wstring& Enemy::getType() const {
@@ -88,14 +56,9 @@ bool Enemy::update(const TwoFloats& target) {
             dir = k + dir * (1.0f - g);
         }
         position = position + (dir * 2.0f) * speed;
-        for (const auto& shard : shards) {
-            shard->place(position - boxHalf);
-        }
+        placeShards(shards, position);
     } else {
-        appear += 0.01f;
-        if (appear > 1.0f) {
-            appear = 1.0f;
-        }
+        advanceAppear(appear);
     }
 
     const int n = static_cast<int>(shards.size());
@@ -118,37 +81,25 @@ bool Enemy::update(const TwoFloats& target) {
 }
 
 void Enemy::draw(Drawer& drawer) {
-    const TwoFloats& area = drawer.getDrawingAreaSize();
-    if (position.x > -64.0f && position.y > -64.0f && position.x < area.x + 64.0f &&
-        position.y < area.y + 64.0f) {
-        for (const auto& shard : shards) {
-            shard->draw(drawer, appear);
-        }
-    }
+    drawShardsNearArea(shards, drawer, appear, position);
 }
 
 void Enemy::moveBy(const TwoFloats& delta) {
     position = position + delta;
-    for (const auto& shard : shards) {
-        shard->place(position - boxHalf);
-    }
+    placeShards(shards, position);
 }
 
 void Enemy::flash() {
-    for (const auto& shard : shards) {
-        shard->flash();
-    }
+    flashShards(shards);
 }
 
 void Enemy::select() {
-    for (const auto& shard : shards) {
-        shard->tintSelected();
-    }
+    tintShardsSelected(shards);
     selected = true;
 }
 
 void Enemy::absorb(const std::shared_ptr<Shard>& shard) {
-    shard->attach(shard->position - (position - boxHalf));
+    shard->attach(shard->position - shardBoxCorner(position));
     shards.push_back(shard);
     speed *= 0.75f;
 }

@@ -1,9 +1,8 @@
 #include "Shard.h"
 
 #include "GameRandom.h"
+#include "ShardGroup.h"
 #include "drawing/Drawer.h"
-
-#include <cmath>
 
 namespace {
 
@@ -52,9 +51,7 @@ void Shard::burst(const TwoFloats& direction) {
 }
 
 void Shard::burstAwayFrom(const TwoFloats& centre) {
-    const TwoFloats away = position - centre;
-    const float length = std::sqrt(away.x * away.x + away.y * away.y);
-    burst(length == 0.0f ? TwoFloats() : TwoFloats(away.x / length, away.y / length));
+    burst(unitOrZero(position - centre));
 }
 
 void Shard::attach(const TwoFloats& newOffset) {
