@@ -150,12 +150,13 @@ class GameTest(E2ETestCase):
         self.shot(f"{program}-title.png")
 
         game.click_until(["TitleScreen", "GamePlayState"])
-        time.sleep(0.7)
-        self.shot(f"{program}-run.png")
         # Early in a run the ship is alive, and a click then changes nothing.
         game.session.xdotool("click", "1")
         time.sleep(0.5)
         self.assertEqual(game.states(), ["TitleScreen", "GamePlayState"])
+        # By now the arena has faded in and the ship has fired a few shots.
+        time.sleep(1.5)
+        self.shot(f"{program}-run.png")
 
         game.play_until_caught(runs_before=1)
         time.sleep(0.5)
