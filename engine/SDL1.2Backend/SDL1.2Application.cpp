@@ -98,14 +98,20 @@ int SDL1_2Application::init(CmdLineParams& params) {
     }
     logEntry(L"SDL1.2Application: Screen width = ", width, L"; Screen height = ", height);
 
-    Uint32 sdlFlags = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
-    if (audioApi == L"SDL") {
-        sdlFlags |= SDL_INIT_AUDIO;
-    }
-    if (SDL_Init(sdlFlags) < 0) {
+    // Only the window is essential: a machine whose joystick or audio support cannot start
+    // still plays, without them.
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
         logEntry(L"SDL1.2Application: Could not initialise SDL.");
+        logEntry(L"SDL1.2Application: SDL says: ", SDL_GetError());
+        startFailed = true;
         quit();
         return 0;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+        logEntry(L"SDL1.2Application: Could not initialise joysticks: ", SDL_GetError());
+    }
+    if (audioApi == L"SDL" && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        logEntry(L"SDL1.2Application: Could not initialise SDL audio: ", SDL_GetError());
     }
     logEntry(L"SDL1.2Application: SDL Initialised.");
 
@@ -124,6 +130,7 @@ int SDL1_2Application::init(CmdLineParams& params) {
     }
     if (SDL_SetVideoMode(width, height, 0, videoFlags) == nullptr) {
         logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
+        startFailed = true;
         quit();
         return 0;
     }

@@ -53,6 +53,9 @@ public:
     // handler, so a desktop logging out saves like a closed window.
     static void requestQuitFromSignal();
 
+    // Whether start-up could not open the window (the program then ends with a failure code).
+    bool hasStartFailed() const { return startFailed; }
+
     // For tests of the dispatch: one SDL event as the loop would handle it.
     void dispatchEvent(const SDL_Event& event);
     std::shared_ptr<GameState> getCurrentState() const { return currentState; }
@@ -87,6 +90,7 @@ private:
     std::wstring audioApi = L"SDL";
     bool helpRequested = false;
     bool vsync = true;
+    bool startFailed = false;
 
     // Frame pacing for displays that do not hold the loop to about 60 frames per second.
     bool pacing = false;

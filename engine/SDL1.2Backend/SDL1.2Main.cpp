@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
     app->run();
     logEntry(L"SDL1.2Main: Quitting.");
 
+    // A program that could not open its window says so to whoever started it.
+    const int exitCode = app->hasStartFailed() ? 1 : 0;
     params.reset();
     args.clear();
     app.reset();
-    return 0;
+    return exitCode;
 }

@@ -63,6 +63,15 @@ class HelpTest(E2ETestCase):
         self.assertRegex(first[1],
                          r"^\t{10}\(engine/SDL1\.2Backend/SDL1\.2Main\.cpp  line:\d+\)$")
 
+    def test_a_start_that_cannot_open_a_window_fails_visibly(self):
+        code, out, err = self.session.run("glintmere", "-w", "640", "-h", "360",
+                                          env={"SDL_VIDEODRIVER": "nosuchdriver"})
+        self.assertEqual(code, 1)
+        messages = self.session.log_messages()
+        self.assertIn("SDL1.2Application: Could not initialise SDL.", messages)
+        self.assertIn("SDL1.2Application: SDL says: nosuchdriver not available", messages)
+        self.assertEqual(messages[-1], "SDL1.2Main: Quitting.")
+
     def test_a_first_run_with_help_does_not_store_it(self):
         self.session.run("glintmere", "--help")
         config = self.session.read_user_file("config.txt").decode("utf-8")
