@@ -8,8 +8,8 @@
 #include "GlintmereSounder.h"
 #include "GlobalData.h"
 #include "LoadList.h"
+#include "ProbeDrawer.h"
 #include "drawing/Drawer.h"
-#include "drawing/StandInDrawer.h"
 #include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
 #include "input/KeyManager.h"
@@ -98,7 +98,7 @@ std::shared_ptr<GlobalData> AppSettings::createGlobalData() {
 }
 
 std::shared_ptr<Drawer> AppSettings::createDrawer() {
-    return std::make_shared<StandInDrawer>();
+    return std::make_shared<ProbeDrawer>();
 }
 
 std::shared_ptr<Sounder> AppSettings::createSounder() {

@@ -1,10 +1,10 @@
-#include "drawing/StandInDrawer.h"
+#include "ProbeDrawer.h"
 
 #include "AppSettings.h"
 
 #include <GL/gl.h>
 
-void StandInDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
+void ProbeDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
     windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     drawingAreaSize = TwoFloats(static_cast<float>(settings.drawingAreaWidth),
                                 static_cast<float>(settings.drawingAreaHeight));
@@ -23,31 +23,30 @@ void StandInDrawer::initialise(int windowWidth, int windowHeight, const AppSetti
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void StandInDrawer::loadSingleImage(unsigned char* pixels, int /*width*/, int /*height*/,
-                                    const std::wstring& /*name*/) {
+void ProbeDrawer::loadSingleImage(unsigned char* pixels, int /*width*/, int /*height*/,
+                                  const std::wstring& /*name*/) {
     delete[] pixels;
 }
 
-void StandInDrawer::loadTextureAtlas(unsigned char* pixels, int /*width*/, int /*height*/,
-                                     const TextureAtlas& /*atlas*/) {
+void ProbeDrawer::loadTextureAtlas(unsigned char* pixels, int /*width*/, int /*height*/,
+                                   const TextureAtlas& /*atlas*/) {
     delete[] pixels;
 }
 
-bool StandInDrawer::loadShader(const std::wstring& /*vertexSource*/,
-                               const std::wstring& /*fragmentSource*/,
-                               const std::wstring& /*name*/) {
+bool ProbeDrawer::loadShader(const std::wstring& /*vertexSource*/,
+                             const std::wstring& /*fragmentSource*/, const std::wstring& /*name*/) {
     return false;
 }
 
-void StandInDrawer::beginFrame() {
+void ProbeDrawer::beginFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 }
 
-void StandInDrawer::endFrame() {}
+void ProbeDrawer::endFrame() {}
 
-void StandInDrawer::grabScreen(std::vector<unsigned char>& out) {
+void ProbeDrawer::grabScreen(std::vector<unsigned char>& out) {
     const int width = static_cast<int>(windowSize.x);
     const int height = static_cast<int>(windowSize.y);
     out.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
@@ -56,8 +55,8 @@ void StandInDrawer::grabScreen(std::vector<unsigned char>& out) {
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
 }
 
-void StandInDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
-                             const ThreeFloats& colour, float alpha) {
+void ProbeDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
+                           const ThreeFloats& colour, float alpha) {
     glDisable(GL_TEXTURE_2D);
     glColor4f(colour.x, colour.y, colour.z, alpha);
     glBegin(GL_QUADS);
@@ -68,22 +67,22 @@ void StandInDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
     glEnd();
 }
 
-std::wstring StandInDrawer::getFrameBufferImageName() {
+std::wstring ProbeDrawer::getFrameBufferImageName() {
     return L"-frame-buffer-image-";
 }
 
-bool StandInDrawer::canSupport(int /*feature*/) {
+bool ProbeDrawer::canSupport(int /*feature*/) {
     return false;
 }
 
-const TwoFloats& StandInDrawer::getDrawingAreaSize() {
+const TwoFloats& ProbeDrawer::getDrawingAreaSize() {
     return drawingAreaSize;
 }
 
-const TwoFloats& StandInDrawer::getWindowSize() {
+const TwoFloats& ProbeDrawer::getWindowSize() {
     return windowSize;
 }
 
-const ImageInfo* StandInDrawer::getImage(const std::wstring& /*name*/) {
+const ImageInfo* ProbeDrawer::getImage(const std::wstring& /*name*/) {
     return nullptr;
 }

@@ -3,8 +3,8 @@
 #include "drawing/Drawer.h"
 
 // A fixed-function drawer that only clears, fills rectangles and reads the screen back:
-// enough for the application to open its window and run until the real drawers exist.
-class StandInDrawer : public Drawer {
+// enough for the probe, whose tests are about the application rather than drawing.
+class ProbeDrawer : public Drawer {
 public:
     void initialise(int windowWidth, int windowHeight, const AppSettings& settings) override;
     void loadSingleImage(unsigned char* pixels, int width, int height,
