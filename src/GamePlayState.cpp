@@ -1,5 +1,7 @@
 #include "GamePlayState.h"
 
+#include "ShardGroup.h"
+
 #include "Enemy.h"
 #include "EnemyBullet.h"
 #include "GameCounter.h"
@@ -21,14 +23,6 @@ namespace {
 constexpr float pi = 3.1415927410125732f;
 constexpr float twoPi = 2.0f * pi;
 const ThreeFloats white{1.0f, 1.0f, 1.0f};
-
-TwoFloats normalised(const TwoFloats& v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    if (length == 0.0f) {
-        return {0.0f, 0.0f};
-    }
-    return {v.x / length, v.y / length};
-}
 
 // A position on the elliptical band around the centre where a run's objects start.
 TwoFloats startingPosition(float width, float height) {
@@ -114,7 +108,7 @@ void GamePlayState::update() {
 
         for (const auto& enemy : enemies) {
             if (enemy->update(*playerPosition)) {
-                const TwoFloats direction = normalised(*playerPosition - enemy->position);
+                const TwoFloats direction = unitOrZero(*playerPosition - enemy->position);
                 auto bullet = std::make_shared<EnemyBullet>(enemy->position, direction);
                 enemyBullets.push_back(bullet);
                 contacts.push_back(bullet);
