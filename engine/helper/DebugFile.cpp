@@ -1,5 +1,7 @@
 #include "helper/DebugFile.h"
 
+#include "helper/LogPruning.h"
+
 #include <ctime>
 #include <locale>
 #include <memory>
@@ -29,7 +31,10 @@ DebugFile::DebugFile(const FilePath& path) {
 DebugFile& DebugFile::instance() {
     std::unique_ptr<DebugFile>& file = slot();
     if (!file) {
-        file.reset(new DebugFile(defaultLogPath()));
+        const FilePath path = defaultLogPath();
+        // Every run leaves a log; only the newest few are worth keeping.
+        pruneDebugLogs(path.getParent(), path.getFileName(), kDebugLogsKept);
+        file.reset(new DebugFile(path));
     }
     return *file;
 }
