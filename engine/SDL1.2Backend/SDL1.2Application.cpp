@@ -6,6 +6,7 @@
 #include "SDL1.2Backend/SDL1.2AudioDevice.h"
 #include "drawing/Drawer.h"
 #include "helper/DebugFile.h"
+#include "helper/ScreenshotFile.h"
 #include "helper/UTF8File.h"
 #include "sound/PortAudioDevice.h"
 #include "sound/Sounder.h"
@@ -273,6 +274,11 @@ int SDL1_2Application::run() {
         drawer->beginFrame();
         currentState->draw(drawer);
         drawer->endFrame();
+        // Grabbed before the swap: the finished frame, exactly as the player is about to see it.
+        if (screenshotRequested) {
+            screenshotRequested = false;
+            ScreenshotFile::save(*drawer);
+        }
         SDL_GL_SwapBuffers();
         ++frames;
     }
@@ -337,6 +343,10 @@ void SDL1_2Application::dispatchEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // F12 takes a screenshot in every state; the state still sees the key.
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
+            screenshotRequested = true;
+        }
         keyManager.getKeyActions(event.key.keysym, boundActions);
         callKeyHandlers(event.type == SDL_KEYDOWN,
                         SDL1_2KeyManager::getKeyName(event.key.keysym.sym),

@@ -91,6 +91,8 @@ private:
     bool helpRequested = false;
     bool vsync = true;
     bool startFailed = false;
+    // F12 was pressed: the frame being made is saved once it is drawn.
+    bool screenshotRequested = false;
 
     // Frame pacing for displays that do not hold the loop to about 60 frames per second.
     bool pacing = false;
