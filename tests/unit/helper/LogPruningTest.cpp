@@ -109,7 +109,7 @@ std::set<long long> range(long long first, long long last) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LogPruningCases,
+    Logs, LogPruningCases,
     testing::Values(PruneCase{"fewer than kept: nothing goes", 10, 200, 20, range(100, 109)},
                     PruneCase{"exactly kept with this run's: nothing goes", 19, 200, 20,
                               range(100, 118)},
