@@ -10,6 +10,7 @@
 #include "Player.h"
 #include "PlayerBullet.h"
 #include "Shard.h"
+#include "helper/DebugFile.h"
 
 #include <cmath>
 
@@ -201,12 +202,14 @@ void GamePlayState::handlePickupKey(const std::wstring& keyName, int modifier) {
             if (bulletClipboardCountdown == 0) {
                 bulletClipboardCountdown = 120;
             }
+            logEntry("GamePlayState: Ctrl-C copied ", bulletClipboard.size(), " bullets.");
         } else if (ctrl && keyName == L"v") {
             for (const auto& original : bulletClipboard) {
                 auto bullet = std::make_shared<PlayerBullet>(*original);
                 playerBullets.push_back(bullet);
                 contacts.push_back(bullet);
             }
+            logEntry("GamePlayState: Ctrl-V pasted ", bulletClipboard.size(), " bullets.");
         }
         break;
     case 1:
@@ -216,6 +219,8 @@ void GamePlayState::handlePickupKey(const std::wstring& keyName, int modifier) {
             undo();
             pasteDue = false;
             heldPickup = -1;
+            logEntry("GamePlayState: Ctrl-Z brought back ", enemies.size(), " enemies and ",
+                     mines.size(), " mines.");
         }
         break;
     case 2:
@@ -228,20 +233,28 @@ void GamePlayState::handlePickupKey(const std::wstring& keyName, int modifier) {
                 for (const auto& mine : mines) {
                     mine->select();
                 }
+                logEntry("GamePlayState: Ctrl-A selected ", enemies.size(), " enemies and ",
+                         mines.size(), " mines.");
             }
         } else if (keyName == L"Delete" || keyName == L"Backspace") {
             // They explode, and the enemies score, in the next update.
+            std::size_t killedEnemies = 0;
+            std::size_t killedMines = 0;
             for (auto i = enemies.size(); i-- > 0;) {
                 if (enemies[i]->selected) {
                     enemies[i]->kill();
+                    ++killedEnemies;
                 }
             }
             for (auto i = mines.size(); i-- > 0;) {
                 if (mines[i]->selected) {
                     mines[i]->kill();
+                    ++killedMines;
                 }
             }
             heldPickup = -1;
+            logEntry("GamePlayState: ", keyName, " removed ", killedEnemies, " enemies and ",
+                     killedMines, " mines.");
         }
         break;
     default:

@@ -92,6 +92,8 @@ void GamePlayState::update() {
             pickups.push_back(pickup);
             contacts.push_back(pickup);
             pickupCountdown = 360 + GameRandom::nextInt(360);
+            logEntry("GamePlayState: A ", Pickup::kindName(pickup->kind), " pickup appeared at ",
+                     static_cast<int>(x), ", ", static_cast<int>(y), ".");
         }
 
         if (--fireCountdown == 0) {
@@ -237,6 +239,7 @@ void GamePlayState::removeKilled() {
             continue;
         }
         heldPickup = pickups[i]->kind;
+        logEntry("GamePlayState: The player holds the ", Pickup::kindName(heldPickup), " pickup.");
         // A new pickup starts afresh: a clipboard pickup must not inherit the clock of one it
         // replaced and run out before its first copy.
         bulletClipboardCountdown = 0;

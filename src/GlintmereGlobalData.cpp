@@ -1,5 +1,6 @@
 #include "GlintmereGlobalData.h"
 
+#include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
 
 #include <climits>
@@ -10,7 +11,7 @@ namespace {
 // The leading decimal integer of line (an optional minus sign, then digits; anything after
 // the digits is ignored), or 0 when the line does not start with one. Values beyond the int
 // range are clamped so that an edited file cannot overflow the score.
-int parseLeadingInt(const std::wstring& line) {
+int parseLeadingInt(const std::wstring& line, const wchar_t* what) {
     std::size_t i = 0;
     bool negative = false;
     if (i < line.size() && line[i] == L'-') {
@@ -26,6 +27,8 @@ int parseLeadingInt(const std::wstring& line) {
         }
     }
     if (!anyDigit) {
+        logEntry("GlintmereGlobalData: The ", what,
+                 " in highScores.txt is not a number; it starts at 0.");
         return 0;
     }
     if (negative) {
@@ -64,11 +67,11 @@ void GlintmereGlobalData::load() {
     if (file.readLine(line)) {
         return;
     }
-    highScore = parseLeadingInt(line);
+    highScore = parseLeadingInt(line, L"high score");
     if (file.readLine(line)) {
         return;
     }
-    lastScore = parseLeadingInt(line);
+    lastScore = parseLeadingInt(line, L"last score");
 }
 
 void GlintmereGlobalData::save() const {

@@ -1,6 +1,7 @@
 #include "GlintmereSounder.h"
 
 #include "GameRandom.h"
+#include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
 
 #include <algorithm>
@@ -114,11 +115,18 @@ void GlintmereSounder::loadRandomPitches(const FilePath& folder) {
     const int count = folder.countEntries();
     const float r = GameRandom::next();
     const int index = static_cast<int>(r * static_cast<float>(count));
+    if (count == 0) {
+        // The game still plays, so this is worth telling: every note would be silent.
+        logEntry("GlintmereSounder: No pitch files in ", folder,
+                 "; notes keep their last pitches, silent if none were loaded.");
+        return;
+    }
     const FilePath file = folder.getEntry(index);
     if (file.empty() || !file.exists() || file.getExtension() != L"txt") {
         return;
     }
     loadPitchFile(file);
+    logEntry("GlintmereSounder: Pitches from ", file, ".");
 }
 
 void GlintmereSounder::loadPitchFile(const FilePath& file) {

@@ -29,6 +29,11 @@ Pickup::Pickup(const TwoFloats& position) : position(position) {
     }
 }
 
+const wchar_t* Pickup::kindName(int kind) {
+    static const wchar_t* const names[3] = {L"clipboard", L"undo", L"select-all"};
+    return kind >= 0 && kind <= 2 ? names[kind] : L"unknown";
+}
+
 const std::wstring& Pickup::getType() const {
     static const std::wstring type = L"Pickup";
     return type;

@@ -16,6 +16,9 @@ public:
     void collide(const std::wstring& otherType, const TwoFloats* otherPosition) override;
     bool isIntangible() const override { return false; }
 
+    // "clipboard", "undo" or "select-all", for the debug log.
+    static const wchar_t* kindName(int kind);
+
     // Also turns the ring, one step per drawn frame.
     void draw(Drawer& drawer);
 

@@ -574,7 +574,8 @@ void GLESDrawer::loadFont(const std::wstring& fontFileName, float size, const st
     const std::wstring path = findFontFile(fontFileName);
     logEntry(L"GLESDrawer: Loading font face ", fontFileName, L" to ", name);
     if (path.empty() || !FilePath(path).exists()) {
-        logEntry(L"GLESDrawer: Font file ", path, L" doesn't exist.");
+        // Name what was looked for when no folder had it, or the line reads "Font file  ...".
+        logEntry(L"GLESDrawer: Font file ", path.empty() ? fontFileName : path, L" doesn't exist.");
         return;
     }
     FontInfo& font = fonts[name];

@@ -424,7 +424,8 @@ void GLImmediateDrawer::loadFont(const std::wstring& fontFileName, float size,
         logEntry(L"GLImmediateDrawer: Loading font face ", fontFileName, L" to ", name);
     }
     if (path.empty() || !FilePath(path).exists()) {
-        logEntry(L"GLImmediateDrawer: Font file ", path,
+        // Name what was looked for when no folder had it, or the line reads "Font file  ...".
+        logEntry(L"GLImmediateDrawer: Font file ", path.empty() ? fontFileName : path,
                  reduced ? L" doesn't exist" : L" doesn't exist.");
         return;
     }

@@ -72,14 +72,15 @@ def loudest_second(raw):
 class GameSession:
     """One launch of a program, driven through its states."""
 
-    def __init__(self, test, session, program, seed):
+    def __init__(self, test, session, program, seed, size=(1280, 720)):
         self.test = test
         self.session = session
+        self.size = size
         # Now and then SDL_Init fails on a freshly started Xvfb (the program then logs it and
         # exits 0 without a window); that start is retried once, and only for that reason.
         for attempt in range(2):
             session.clear_logs()
-            self.process = session.start(program, "-win", "-w", "1280", "-h", "720",
+            self.process = session.start(program, "-win", "-w", str(size[0]), "-h", str(size[1]),
                                          env={"GLINTMERE_SEED": seed})
             deadline = time.time() + 30
             while self.process.poll() is None and time.time() < deadline:
@@ -110,7 +111,8 @@ class GameSession:
         """Clicks until the state list reads expected; a pointer event can miss a window that
         has only just been mapped."""
         for _ in range(attempts):
-            self.session.xdotool("mousemove", "--window", self.window, "640", "360", "click", "1")
+            self.session.xdotool("mousemove", "--window", self.window, str(self.size[0] // 2),
+                                 str(self.size[1] // 2), "click", "1")
             deadline = time.time() + 2
             while time.time() < deadline:
                 if self.states() == expected:

@@ -467,7 +467,7 @@ TEST_P(DrawerPixels, MissingFontDrawsNothing) {
     const Screen screen(*drawer);
     EXPECT_EQ(litBox(screen, 0, 0, 1280, 720).x1, -1);
     const std::string log = TestEnvironment::logText();
-    EXPECT_NE(log.find("Drawer: Font file  doesn't exist"), std::string::npos);
+    EXPECT_NE(log.find("Drawer: Font file NoSuchFace doesn't exist"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawers, DrawerPixels, testing::ValuesIn(drawerKinds()),

@@ -1,4 +1,5 @@
 #include "GlintmereGlobalData.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ struct FileCase {
     std::string bytes;
     int highScore;
     int lastScore;
+    int notNumbers; // lines the log should call out
 };
 
 class GlintmereGlobalDataFileTest : public GlintmereGlobalDataTest,
@@ -72,6 +74,7 @@ class GlintmereGlobalDataFileTest : public GlintmereGlobalDataTest,
 
 TEST_P(GlintmereGlobalDataFileTest, ReadsWhatItCanAndWritesBackCleanly) {
     writeRaw(GetParam().bytes);
+    const std::size_t mark = TestEnvironment::logText().size();
     {
         GlintmereGlobalData data;
         EXPECT_EQ(data.highScore, GetParam().highScore);
@@ -79,22 +82,29 @@ TEST_P(GlintmereGlobalDataFileTest, ReadsWhatItCanAndWritesBackCleanly) {
     }
     EXPECT_EQ(readRaw(), bom + std::to_string(GetParam().highScore) + "\n" +
                              std::to_string(GetParam().lastScore) + "\n");
+    const std::string logged = TestEnvironment::logText().substr(mark);
+    int complaints = 0;
+    for (std::size_t at = logged.find("in highScores.txt is not a number"); at != std::string::npos;
+         at = logged.find("in highScores.txt is not a number", at + 1)) {
+        ++complaints;
+    }
+    EXPECT_EQ(complaints, GetParam().notNumbers) << logged;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GlintmereGlobalDataFileTest,
-    testing::Values(FileCase{"TwoLines", bom + "120\n45\n", 120, 45},
-                    FileCase{"OneLine", bom + "77\n", 77, 0}, FileCase{"Empty", bom, 0, 0},
-                    FileCase{"NoByteOrderMark", "8\n3\n", 8, 3},
-                    FileCase{"WindowsLineEnds", bom + "15\r\n6\r\n", 15, 6},
-                    FileCase{"Garbage", bom + "high\n??\n", 0, 0},
-                    FileCase{"GarbageFirstLineOnly", bom + "x9\n31\n", 0, 31},
-                    FileCase{"TrailingText", bom + "15 points\n-3abc\n", 15, -3},
-                    FileCase{"LeadingZeros", bom + "007\n0\n", 7, 0},
-                    FileCase{"LoneMinus", bom + "-\n-x\n", 0, 0},
+    testing::Values(FileCase{"TwoLines", bom + "120\n45\n", 120, 45, 0},
+                    FileCase{"OneLine", bom + "77\n", 77, 0, 0}, FileCase{"Empty", bom, 0, 0, 0},
+                    FileCase{"NoByteOrderMark", "8\n3\n", 8, 3, 0},
+                    FileCase{"WindowsLineEnds", bom + "15\r\n6\r\n", 15, 6, 0},
+                    FileCase{"Garbage", bom + "high\n??\n", 0, 0, 2},
+                    FileCase{"GarbageFirstLineOnly", bom + "x9\n31\n", 0, 31, 1},
+                    FileCase{"TrailingText", bom + "15 points\n-3abc\n", 15, -3, 0},
+                    FileCase{"LeadingZeros", bom + "007\n0\n", 7, 0, 0},
+                    FileCase{"LoneMinus", bom + "-\n-x\n", 0, 0, 2},
                     FileCase{"TooLarge", bom + "99999999999999999999\n-99999999999\n", INT_MAX,
-                             INT_MIN},
-                    FileCase{"BinaryNoise", std::string("\x00\xff\xfe\n\x80", 5), 0, 0}),
+                             INT_MIN, 0},
+                    FileCase{"BinaryNoise", std::string("\x00\xff\xfe\n\x80", 5), 0, 0, 1}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -149,8 +149,18 @@ TEST_P(RandomPitches, LoadsOnlyATxtFile) {
     }
     auto sounder = std::make_unique<GlintmereSounder>();
     GameRandom::setCounter(0); // the next draw is 0.38, so the first of one or two entries
+    const std::size_t mark = TestEnvironment::logText().size();
     sounder->loadRandomPitches(toFilePath(folder));
     EXPECT_EQ(sounder->getPitchTable()[0], GetParam().loaded ? 25.0f : 0.0f);
+    // The log names the set a run plays in, and says so when there is none to choose from.
+    const std::string logged = TestEnvironment::logText().substr(mark);
+    EXPECT_EQ(logged.find("GlintmereSounder: Pitches from " + (folder / "set.txt").string()) !=
+                  std::string::npos,
+              GetParam().loaded)
+        << logged;
+    EXPECT_EQ(logged.find("GlintmereSounder: No pitch files in") != std::string::npos,
+              GetParam().files.empty())
+        << logged;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomPitches,
@@ -166,8 +176,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RandomPitches,
 TEST(GlintmereSounder, KeepsItsPitchesWithoutAFolder) {
     auto sounder = sounderWithScale();
     const std::array<float, 8> before = sounder->getPitchTable();
+    const std::size_t mark = TestEnvironment::logText().size();
     sounder->loadRandomPitches(toFilePath(fs::path(TestEnvironment::root()) / "no-such-folder"));
     EXPECT_EQ(sounder->getPitchTable(), before);
+    EXPECT_NE(TestEnvironment::logText().substr(mark).find(
+                  "GlintmereSounder: No pitch files in " + TestEnvironment::root() +
+                  "/no-such-folder;"),
+              std::string::npos);
 }
 
 // The sets shipped with the game: eight audible frequencies each.
