@@ -1,0 +1,131 @@
+// "config.txt" merged with a command line by CmdLineParams::parse, with the options the
+// application registers. Input: the file's bytes, then optionally two zero bytes and the
+// arguments, separated by zero bytes.
+#include "FuzzSupport.h"
+
+#include "helper/CmdLineParams.h"
+#include "helper/Utf8.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string configPath;
+
+struct Option {
+    const wchar_t* name;
+    const wchar_t* longFlag;
+    const wchar_t* shortFlag;
+    bool takesValue;
+    const wchar_t* defaultValue;
+};
+
+// As the application registers them at start-up.
+const Option kOptions[] = {
+    {L"width", L"--width", L"-w", true, L"-1"},
+    {L"height", L"--height", L"-h", true, L"-1"},
+    {L"window", L"--window", L"-win", false, L""},
+    {L"mute", L"--mute", L"-m", false, L""},
+    {L"audioAPI", L"--audio-api", L"-a", true, L"SDL"},
+    {L"help", L"--help", L"-help", false, L""},
+};
+
+// Stands in for the application: remembers what each option was told.
+class Receiver : public CmdLineCallback {
+public:
+    void handleParam(const CmdLineParam& param, const std::wstring& value) override {
+        FUZZ_CHECK(received.count(param.name) == 0); // every option is decided once
+        received[param.name] = value;
+    }
+    std::map<std::wstring, std::wstring> received;
+};
+
+std::map<std::wstring, std::wstring> parse(const std::vector<std::wstring>& args) {
+    CmdLineParams params(args);
+    Receiver receiver;
+    for (const Option& option : kOptions) {
+        params.addParam(option.name, option.longFlag, option.shortFlag, option.takesValue,
+                        option.defaultValue, &receiver);
+    }
+    params.parse();
+    return receiver.received;
+}
+
+bool hasLineBreak(const std::wstring& text) {
+    return text.find_first_of(L"\r\n") != std::wstring::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUpHome();
+    configPath = fuzz::userFolder() + "/config.txt";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find(std::string_view("\0\0", 2));
+    const std::string_view file = input.substr(0, split);
+    std::vector<std::wstring> args;
+    if (split != std::string_view::npos) {
+        std::string_view rest = input.substr(split + 2);
+        while (!rest.empty()) {
+            const size_t zero = rest.find('\0');
+            args.push_back(utf8::decode(rest.substr(0, zero)));
+            rest = zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
+        }
+    }
+
+    // A file that exists is the user's: it is read, never rewritten.
+    fuzz::writeFile(configPath, file);
+    const std::map<std::wstring, std::wstring> fromFile = parse(args);
+    FUZZ_CHECK(fuzz::readFile(configPath) == file);
+    // A stored value reaches the application only as written on a "key value" line.
+    if (args.empty() && fuzz::isValidUtf8(file) && file.find('\0') == std::string_view::npos) {
+        for (const Option& option : kOptions) {
+            const auto it = fromFile.find(option.name);
+            if (option.takesValue && it != fromFile.end()) {
+                // A line without a space is its own key and value.
+                const std::wstring flag = option.shortFlag;
+                const std::string line =
+                    utf8::encode(it->second == flag ? flag : flag + L" " + it->second);
+                FUZZ_CHECK(file.find(line) != std::string_view::npos);
+            }
+        }
+    }
+
+    // First run: the file is written from the defaults and the arguments; a later run
+    // without arguments must then be told the same.
+    fuzz::removeFile(configPath);
+    const std::map<std::wstring, std::wstring> first = parse(args);
+    FUZZ_CHECK(fuzz::fileExists(configPath));
+    for (const std::wstring& arg : args) {
+        if (hasLineBreak(arg)) {
+            return 0; // such a value cannot be kept on one line
+        }
+    }
+    const std::map<std::wstring, std::wstring> later = parse({});
+    for (const Option& option : kOptions) {
+        const auto before = first.find(option.name);
+        const auto after = later.find(option.name);
+        if (option.takesValue) {
+            std::wstring expected = option.defaultValue;
+            if (before != first.end()) {
+                expected = before->second; // given on the command line (possibly empty)
+            }
+            if (expected.empty()) {
+                FUZZ_CHECK(after == later.end());
+            } else {
+                FUZZ_CHECK(after != later.end() && after->second == expected);
+            }
+        } else if (std::wstring(option.name) == L"help") {
+            FUZZ_CHECK(after == later.end()); // asking for help once is not a setting
+        } else {
+            FUZZ_CHECK((before != first.end()) == (after != later.end()));
+        }
+    }
+    return 0;
+}
