@@ -53,6 +53,35 @@ std::map<std::wstring, std::wstring> parse(const std::vector<std::wstring>& args
     return receiver.received;
 }
 
+// The settings the file's lines give: only lines a line feed ends, split at the first space
+// (a line without one is its own key and value), the last line of a key winning.
+std::map<std::wstring, std::wstring> storedValues(std::string_view bytes) {
+    std::map<std::wstring, std::wstring> values;
+    if (bytes.size() < 3) {
+        return values;
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    }
+    size_t start = 0;
+    for (size_t end = bytes.find('\n'); end != std::string_view::npos;
+         end = bytes.find('\n', start)) {
+        std::string_view raw = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+        }
+        const std::wstring line = utf8::decode(raw.substr(0, raw.find('\0')));
+        const size_t space = line.find(L' ');
+        const std::wstring key = space == std::wstring::npos ? line : line.substr(0, space);
+        const std::wstring value = space == std::wstring::npos ? line : line.substr(space + 1);
+        if (!key.empty() && !value.empty()) {
+            values[key] = value;
+        }
+    }
+    return values;
+}
+
 bool hasLineBreak(const std::wstring& text) {
     return text.find_first_of(L"\r\n") != std::wstring::npos;
 }
@@ -83,16 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile(configPath, file);
     const std::map<std::wstring, std::wstring> fromFile = parse(args);
     FUZZ_CHECK(fuzz::readFile(configPath) == file);
-    // A stored value reaches the application only as written on a "key value" line.
-    if (args.empty() && fuzz::isValidUtf8(file) && file.find('\0') == std::string_view::npos) {
+    // Without arguments, the application is told what the file's lines say.
+    if (args.empty()) {
+        const std::map<std::wstring, std::wstring> stored = storedValues(file);
         for (const Option& option : kOptions) {
-            const auto it = fromFile.find(option.name);
-            if (option.takesValue && it != fromFile.end()) {
-                // A line without a space is its own key and value.
-                const std::wstring flag = option.shortFlag;
-                const std::string line =
-                    utf8::encode(it->second == flag ? flag : flag + L" " + it->second);
-                FUZZ_CHECK(file.find(line) != std::string_view::npos);
+            const auto line = stored.find(option.shortFlag);
+            const std::wstring value = line == stored.end() ? L"" : line->second;
+            const auto told = fromFile.find(option.name);
+            if (option.takesValue) {
+                FUZZ_CHECK((told != fromFile.end()) == !value.empty());
+                FUZZ_CHECK(told == fromFile.end() || told->second == value);
+            } else {
+                FUZZ_CHECK((told != fromFile.end()) == (!value.empty() && value != L"0"));
             }
         }
     }

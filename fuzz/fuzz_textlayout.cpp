@@ -8,8 +8,6 @@
 #include "drawing/TextLayout.h"
 #include "helper/Utf8.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -70,25 +68,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
-    float maxWidth = input.ConsumeFloatingPointInRange<float>(-50.0f, 2000.0f);
-    if (input.ConsumeBool()) {
-        // Now and then a width no box has: zero, a sliver, infinite, not a number.
-        const float odd[] = {0.0f, 1e-30f, INFINITY, NAN, -INFINITY};
-        maxWidth = odd[input.ConsumeIntegralInRange<int>(0, 4)];
+    // Input: two bytes of width, one of scale, one of alignment, one of text kind, the text.
+    if (size < 5) {
+        return 0;
     }
-    const float scale = input.ConsumeFloatingPointInRange<float>(0.01f, 4.0f);
-    const int alignment = input.ConsumeIntegralInRange<int>(-1, 4);
+    const unsigned widthCode = data[0] | (data[1] << 8);
+    float maxWidth = static_cast<float>(widthCode) / 16.0f - 50.0f; // -50 to about 4046
+    // The top codes give widths no box has: zero, a sliver, infinite, not a number.
+    const float odd[] = {0.0f, 1e-30f, INFINITY, NAN, -INFINITY};
+    if (widthCode >= 0xFFFB) {
+        maxWidth = odd[widthCode - 0xFFFB];
+    }
+    const float scale = 0.05f + static_cast<float>(data[2]) / 64.0f;
+    const int alignment = static_cast<int>(data[3] % 6) - 1; // -1 to 4
+    const std::string_view rest(reinterpret_cast<const char*>(data) + 5, size - 5);
     std::wstring text;
-    if (input.ConsumeBool()) {
+    if (data[4] & 1) {
         // Raw wide characters: any 32-bit value, not only Unicode.
-        const std::vector<uint8_t> raw = input.ConsumeRemainingBytes<uint8_t>();
-        text.resize(raw.size() / sizeof(wchar_t));
+        text.resize(rest.size() / sizeof(wchar_t));
         if (!text.empty()) {
-            std::memcpy(text.data(), raw.data(), text.size() * sizeof(wchar_t));
+            std::memcpy(text.data(), rest.data(), text.size() * sizeof(wchar_t));
         }
     } else {
-        text = utf8::decode(input.ConsumeRemainingBytesAsString());
+        text = utf8::decode(rest);
     }
 
     if (atlas->regionCount > kMaxRegions) {
