@@ -212,9 +212,9 @@ private:
             const float dx = at.x - from.x;
             const float dy = at.y - from.y;
             const float d = std::sqrt(dx * dx + dy * dy);
-            if (d < 160.0f && d > 0.0f) {
-                x += dx / d * (160.0f - d) * 2.0f;
-                y += dy / d * (160.0f - d) * 2.0f;
+            if (d < 240.0f && d > 0.0f) {
+                x += dx / d * (240.0f - d) * 3.0f;
+                y += dy / d * (240.0f - d) * 3.0f;
             }
         };
         for (const auto& enemy : run.enemies) {
@@ -223,6 +223,11 @@ private:
         for (const auto& mine : run.mines) {
             swerve(mine->position);
         }
+        // The edges push back too, or the chasers pin the ship into a corner.
+        swerve(TwoFloats(at.x, -60.0f));
+        swerve(TwoFloats(at.x, 780.0f));
+        swerve(TwoFloats(-60.0f, at.y));
+        swerve(TwoFloats(1340.0f, at.y));
         return TwoFloats(std::clamp(x, 32.0f, 1248.0f), std::clamp(y, 32.0f, 688.0f));
     }
 
