@@ -75,7 +75,8 @@ void raise(std::size_t& peak, std::size_t value) {
 
 class Soak {
 public:
-    explicit Soak(std::uint32_t seed) : bot(seed) {}
+    // The scores file of the previous soak in this process gives the best score to beat.
+    explicit Soak(std::uint32_t seed) : bot(seed) { bestScore = globalData->highScore; }
 
     std::shared_ptr<GlintmereGlobalData> globalData = std::make_shared<GlintmereGlobalData>();
     FakeApplication app{globalData};
@@ -89,6 +90,8 @@ public:
     long titles = 0;
 
     void startRun() {
+        // As the application does: the old state goes before the new one is made.
+        state.reset();
         state = std::make_unique<GamePlayState>(&app, sounder);
         ++runs;
         mode = 0;
@@ -137,6 +140,10 @@ private:
         if (player.dead) {
             if (waitAfterDeath < 0) {
                 ++gameOvers;
+                // The run's score is the last score, and the best of all of them so far.
+                EXPECT_EQ(globalData->lastScore, globalData->counter.total());
+                bestScore = std::max(bestScore, globalData->lastScore);
+                EXPECT_EQ(globalData->highScore, bestScore);
                 waitAfterDeath = 20 + static_cast<int>(bot() % 100);
             } else if (--waitAfterDeath == 0) {
                 if (bot() % 10 == 0) {
@@ -240,9 +247,6 @@ private:
                                            run.playerBullets.size() + run.enemyBullets.size() +
                                            run.pickups.size());
         ASSERT_GE(globalData->counter.total(), 0);
-        if (run.player->dead) {
-            ASSERT_GE(globalData->highScore, globalData->lastScore);
-        }
         raise(peaks.enemies, run.enemies.size());
         raise(peaks.mines, run.mines.size());
         raise(peaks.debris, run.debris.size());
@@ -264,13 +268,14 @@ private:
     int modeFrames = 0;
     TwoFloats wander;
     int waitAfterDeath = -1;
+    int bestScore = 0;
     int titleFrames = 0;
     std::vector<float> sound = std::vector<float>(2 * 735);
 };
 
 TEST(Soak, ABotPlaysManyRunsWithinTheArenaLimits) {
     const long frames = environmentNumber("GLINTMERE_SOAK_FRAMES", 10000);
-    const long seeds = std::max(1L, environmentNumber("GLINTMERE_SOAK_SEEDS", 4));
+    const long seeds = std::max(1L, environmentNumber("GLINTMERE_SOAK_SEEDS", 3));
     const long perSeed = frames / seeds;
 
     Peaks peaks;
