@@ -127,8 +127,9 @@ void GlintmereGlobalData::save() const {
                        ? ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                        : -1;
     if (fd < 0) {
+        const int error = errno;
         logEntry(L"GlintmereGlobalData: could not create ", utf8::decode(temporary), L": ",
-                 std::strerror(errno), L"; the scores are not saved");
+                 std::strerror(error), L"; the scores are not saved");
         return;
     }
     const char* failedStep = nullptr;
