@@ -85,6 +85,27 @@ void removeFile(const std::string& path) {
     std::filesystem::remove(path, ignored);
 }
 
+std::vector<std::wstring> completeLines(std::string_view bytes) {
+    std::vector<std::wstring> lines;
+    if (bytes.size() < 3) {
+        return lines;
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    }
+    size_t start = 0;
+    for (size_t end = bytes.find('\n'); end != std::string_view::npos;
+         end = bytes.find('\n', start)) {
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(utf8::decode(line.substr(0, line.find('\0'))));
+        start = end + 1;
+    }
+    return lines;
+}
+
 bool isValidUtf8(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Shared set-up of the fuzz targets: a private home for the settings files and a silenced
 // debug log, so that the real loading code runs unchanged.
@@ -23,6 +24,11 @@ void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 void removeFile(const std::string& path);
+
+// The lines a settings-file reader should deliver from these bytes: every line that ends
+// with a line feed, after the byte-order mark, cut at a zero byte, without one trailing
+// carriage return. Fewer than three bytes are unreadable and give none.
+std::vector<std::wstring> completeLines(std::string_view bytes);
 
 // Strict UTF-8 validation, written apart from the code under test so the two can disagree.
 bool isValidUtf8(std::string_view bytes);

@@ -57,21 +57,7 @@ std::map<std::wstring, std::wstring> parse(const std::vector<std::wstring>& args
 // (a line without one is its own key and value), the last line of a key winning.
 std::map<std::wstring, std::wstring> storedValues(std::string_view bytes) {
     std::map<std::wstring, std::wstring> values;
-    if (bytes.size() < 3) {
-        return values;
-    }
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
-    }
-    size_t start = 0;
-    for (size_t end = bytes.find('\n'); end != std::string_view::npos;
-         end = bytes.find('\n', start)) {
-        std::string_view raw = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
-        const std::wstring line = utf8::decode(raw.substr(0, raw.find('\0')));
+    for (const std::wstring& line : fuzz::completeLines(bytes)) {
         const size_t space = line.find(L' ');
         const std::wstring key = space == std::wstring::npos ? line : line.substr(0, space);
         const std::wstring value = space == std::wstring::npos ? line : line.substr(space + 1);

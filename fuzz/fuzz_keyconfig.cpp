@@ -2,7 +2,6 @@
 // that existed is never rewritten, and a table the key manager saves loads back the same.
 #include "FuzzSupport.h"
 
-#include "helper/Utf8.h"
 #include "input/KeyManager.h"
 
 #include <map>
@@ -20,21 +19,7 @@ using Bindings = std::map<std::wstring, std::vector<std::wstring>>; // key name 
 // the first space into action and key name; a line without a space is bound to itself.
 Bindings expectedBindings(std::string_view bytes) {
     Bindings bindings;
-    if (bytes.size() < 3) {
-        return bindings;
-    }
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
-    }
-    size_t start = 0;
-    for (size_t end = bytes.find('\n'); end != std::string_view::npos;
-         end = bytes.find('\n', start)) {
-        std::string_view raw = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
-        const std::wstring line = utf8::decode(raw.substr(0, raw.find('\0')));
+    for (const std::wstring& line : fuzz::completeLines(bytes)) {
         const size_t space = line.find(L' ');
         if (space == std::wstring::npos) {
             bindings[line].push_back(line);

@@ -12,29 +12,6 @@ namespace {
 std::string path;
 std::string copyPath;
 
-// What the reader should deliver: every line that ends with a line feed, after the
-// byte-order mark, cut at a zero byte, without one trailing carriage return.
-std::vector<std::wstring> expectedLines(std::string_view bytes) {
-    std::vector<std::wstring> lines;
-    if (bytes.size() < 3) {
-        return lines; // too short to hold the mark: unreadable
-    }
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
-    }
-    size_t start = 0;
-    for (size_t end = bytes.find('\n'); end != std::string_view::npos;
-         end = bytes.find('\n', start)) {
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(utf8::decode(line.substr(0, line.find('\0'))));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::vector<std::wstring> readAll(const std::string& file, size_t limit) {
     UTF8File reader(FilePath(utf8::decode(file)));
     std::vector<std::wstring> lines;
@@ -59,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     fuzz::writeFile(path, bytes);
-    const std::vector<std::wstring> expected = expectedLines(bytes);
+    const std::vector<std::wstring> expected = fuzz::completeLines(bytes);
     const std::vector<std::wstring> lines = readAll(path, expected.size());
     FUZZ_CHECK(lines == expected);
 
