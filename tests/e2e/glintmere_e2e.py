@@ -152,6 +152,23 @@ class Session:
         raise AssertionError(f"no window named {title} appeared; processes: {running}; "
                              f"windows: {windows}; log:\n" + "\n".join(self.log_messages()))
 
+    def start_with_window(self, name, *args, env=None, title="Glintmere"):
+        """Starts a program and waits for its window: (process, window id). Now and then SDL
+        cannot connect to a freshly started or busy Xvfb ("Could not initialise SDL.", exit 1);
+        such a start is retried once, and only for that reason."""
+        for attempt in range(2):
+            self.clear_logs()
+            process = self.start(name, *args, env=env)
+            deadline = time.time() + 30
+            while process.poll() is None and time.time() < deadline:
+                found = self.xdotool("search", "--name", f"^{title}$").split()
+                if found:
+                    return process, found[0]
+                time.sleep(0.1)
+            if attempt or "SDL1.2Application: Could not initialise SDL." not in self.log_messages():
+                break
+        return process, self.wait_for_window(title, timeout=1)
+
     def window_geometry(self, window):
         text = self.xdotool("getwindowgeometry", window)
         size = text.split("Geometry:")[1].strip().split("x")

@@ -76,22 +76,8 @@ class GameSession:
         self.test = test
         self.session = session
         self.size = size
-        # Now and then SDL_Init fails on a freshly started Xvfb (the program then logs it and
-        # exits 0 without a window); that start is retried once, and only for that reason.
-        for attempt in range(2):
-            session.clear_logs()
-            self.process = session.start(program, "-win", "-w", str(size[0]), "-h", str(size[1]),
-                                         env={"GLINTMERE_SEED": seed})
-            deadline = time.time() + 30
-            while self.process.poll() is None and time.time() < deadline:
-                found = session.xdotool("search", "--name", "^Glintmere$").split()
-                if found:
-                    self.window = found[0]
-                    return
-                time.sleep(0.1)
-            if "SDL1.2Application: Could not initialise SDL." not in session.log_messages():
-                break
-        self.window = session.wait_for_window(timeout=1)
+        self.process, self.window = session.start_with_window(
+            program, "-win", "-w", str(size[0]), "-h", str(size[1]), env={"GLINTMERE_SEED": seed})
 
     def states(self):
         return [m[len(NEW_STATE):] for m in self.session.log_messages()

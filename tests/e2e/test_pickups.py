@@ -94,8 +94,8 @@ def safest_move(ship, things, goal=None):
     return best
 
 
-class Caught(Exception):
-    pass
+class CutShort(Exception):
+    """The ship was caught, or took another pickup, before the keys could do their work."""
 
 
 class Player:
@@ -114,6 +114,7 @@ class Player:
         self.used = {}
         self.held = None
         self.cut_short = []
+        self.using = False
 
     def new_run(self):
         # A run starts with the ship and the pointer in the middle.
@@ -136,7 +137,8 @@ class Player:
             follow = 1 - 0.9 ** (60 * (now - self.last))
             self.ship = [s + (t - s) * follow for s, t in zip(self.ship, self.target)]
             self.last = now
-            goal = self.pickups[0] if self.pickups else None
+            # While a pickup is being used, taking another would replace it.
+            goal = self.pickups[0] if self.pickups and not self.using else None
             rows, stride = self.pointer.grab(*WINDOW)
             things = things_on_screen(rows, stride, [(self.ship, 48)] +
                                       [(p, 40) for p in self.pickups])
@@ -176,14 +178,17 @@ class Player:
 
     def expect(self, pattern, failure):
         """The log line the last key press should have made. Keys do nothing once the ship is
-        caught: if a click then starts a new run, the use was cut short (Caught)."""
+        caught (a click then starts a new run), and they work on the newer pickup once the
+        ship has flown over another: either cuts the use short."""
         match = self.wait_for(pattern)
         if match:
             return match
         runs = self.runs
         self.pointer.click()
         if self.wait_for(re.escape(NEW_STATE + "GamePlayState") + "$", 2) or self.runs > runs:
-            raise Caught()
+            raise CutShort()
+        if self.held:
+            raise CutShort()
         self.test.fail(failure)
 
     def use(self, kind):
@@ -236,10 +241,13 @@ class Player:
                 self.note(message)
             if self.held:
                 kind, self.held = self.held, None
+                self.using = True
                 try:
                     self.used[kind] = self.use(kind)
-                except Caught:
+                except CutShort:
                     self.cut_short.append(kind)
+                finally:
+                    self.using = False
                 continue
             self.steer(0.3)
             # A click does nothing while the ship lives, and starts a new run once it is caught.
@@ -256,7 +264,7 @@ class PickupTest(E2ETestCase):
         player = Player(self, game)
         player.play()
         summary = (f"used {player.used} in {player.runs} runs within {LIMIT} s; "
-                   f"caught while using {player.cut_short}")
+                   f"cut short: {player.cut_short}")
         print(summary)
         self.assertTrue(player.used, summary)
         game.key("Escape")

@@ -55,20 +55,8 @@ class ScreenshotKeyTest(E2ETestCase):
                 if m.startswith(NEW_STATE)]
 
     def start_game(self):
-        # A freshly started Xvfb now and then refuses the first SDL_Init; that start is retried.
-        for _ in range(2):
-            self.session.clear_logs()
-            process = self.session.start("glintmere", "-win", "-w", str(WIDTH), "-h",
-                                         str(HEIGHT), env={"GLINTMERE_SEED": "4242"})
-            deadline = time.time() + 30
-            while process.poll() is None and time.time() < deadline:
-                found = self.session.xdotool("search", "--name", "^Glintmere$").split()
-                if found:
-                    return process, found[0]
-                time.sleep(0.1)
-            if "SDL1.2Application: Could not initialise SDL." not in self.session.log_messages():
-                break
-        return process, self.session.wait_for_window(timeout=1)
+        return self.session.start_with_window("glintmere", "-win", "-w", str(WIDTH), "-h",
+                                              str(HEIGHT), env={"GLINTMERE_SEED": "4242"})
 
     def check_picture(self, path):
         self.assertEqual(png_size(path), (WIDTH, HEIGHT))

@@ -23,11 +23,10 @@ class WindowLoopTest(E2ETestCase):
     def test_runs_at_about_sixty_frames_per_second_with_little_cpu(self):
         for program in PROGRAMS:
             with self.subTest(program=program):
-                self.session.clear_logs()
                 # A small window keeps the software renderer's share of each frame small, so
                 # the figure shows the loop's pacing rather than the machine's speed.
-                process = self.session.start(program, "-win", "-w", "320", "-h", "180")
-                window = self.session.wait_for_window()
+                process, window = self.session.start_with_window(program, "-win", "-w", "320",
+                                                                 "-h", "180")
                 self.session.wait_for_log("SDL1.2Application: Initialisation complete.")
                 cpu_before = process_cpu_seconds(process.pid)
                 time.sleep(5.0)
@@ -51,9 +50,8 @@ class WindowLoopTest(E2ETestCase):
                 keyconfig = os.path.join(self.session.user_folder, "keyconfig.txt")
                 if os.path.exists(keyconfig):
                     os.remove(keyconfig)
-                self.session.clear_logs()
-                process = self.session.start("glintmere", "-win", "-w", "640", "-h", "360")
-                window = self.session.wait_for_window()
+                process, window = self.session.start_with_window("glintmere", "-win", "-w", "640",
+                                                                 "-h", "360")
                 self.session.wait_for_log("SDL1.2Application: Initialisation complete.")
                 ask(process, window)
                 self.assertEqual(process.wait(timeout=30), 0)
