@@ -179,9 +179,9 @@ TEST(GlintmereSounder, KeepsItsPitchesWithoutAFolder) {
     const std::size_t mark = TestEnvironment::logText().size();
     sounder->loadRandomPitches(toFilePath(fs::path(TestEnvironment::root()) / "no-such-folder"));
     EXPECT_EQ(sounder->getPitchTable(), before);
-    EXPECT_NE(TestEnvironment::logText().substr(mark).find(
-                  "GlintmereSounder: No pitch files in " + TestEnvironment::root() +
-                  "/no-such-folder;"),
+    EXPECT_NE(TestEnvironment::logText().substr(mark).find("GlintmereSounder: No pitch files in " +
+                                                           TestEnvironment::root() +
+                                                           "/no-such-folder;"),
               std::string::npos);
 }
 
