@@ -174,7 +174,10 @@ class Player:
             self.held = held.group(1)
 
     def key(self, name):
-        self.game.key(name)
+        # Through XTest, as a keyboard types, to the window under the pointer: keys sent to
+        # the window directly carry a Ctrl that the server never saw pressed, which SDL can
+        # drop when it checks the keyboard's real state.
+        self.session.xdotool("key", name)
 
     def expect(self, pattern, failure):
         """The log line the last key press should have made. Keys do nothing once the ship is
@@ -189,7 +192,7 @@ class Player:
             raise CutShort()
         if self.held:
             raise CutShort()
-        self.test.fail(failure)
+        self.test.fail(failure + "; the log ends:\n" + "\n".join(self.session.log_messages()[-12:]))
 
     def use(self, kind):
         t = self.test
