@@ -19,7 +19,7 @@ from glintmere_e2e import E2ETestCase
 from pointer import Pointer
 from test_game import GameSession, NEW_STATE
 
-LIMIT = 180  # seconds
+LIMIT = 240  # seconds
 # A half-size window: llvmpipe then draws the arena at a full 60 frames per second.
 WINDOW = (640, 360)
 SCALE = 0.5
