@@ -14,7 +14,8 @@ target_compile_options(artgen PRIVATE -O2)
 set(ARTWORK_OUT ${CMAKE_BINARY_DIR}/artwork)
 set(ARTWORK_PICTURES
     ${ARTWORK_OUT}/BackgroundTriangles1.png ${ARTWORK_OUT}/BackgroundTriangles2.png
-    ${ARTWORK_OUT}/EventAtlas.png ${ARTWORK_OUT}/MainAtlas.png ${ARTWORK_OUT}/DefaultLine.png)
+    ${ARTWORK_OUT}/EventAtlas.png ${ARTWORK_OUT}/MainAtlas.png ${ARTWORK_OUT}/DefaultLine.png
+    ${ARTWORK_OUT}/WindowIcon.png)
 # Application icons in the hicolor theme layout, for installing later.
 set(ARTWORK_ICONS)
 foreach(size 16 32 48 64 128 256)

@@ -4,15 +4,21 @@
 #include "GlobalData.h"
 #include "LoadingScreen.h"
 #include "SDL1.2Backend/SDL1.2AudioDevice.h"
+#include "artwork/Artwork.h"
 #include "drawing/Drawer.h"
+#include "drawing/DrawerGeometry.h"
 #include "helper/DebugFile.h"
 #include "helper/ScreenshotFile.h"
 #include "helper/UTF8File.h"
+#include "helper/Utf8.h"
+#include "platform/Platform.h"
 #include "sound/PortAudioDevice.h"
 #include "sound/Sounder.h"
 
 #include <SDL/SDL_image.h>
+#include <SDL/SDL_opengl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -49,6 +55,9 @@ SDL1_2Application::~SDL1_2Application() {
             SDL_JoystickClose(joystick);
         }
     }
+    if (invisibleCursor != nullptr) {
+        SDL_FreeCursor(invisibleCursor);
+    }
     IMG_Quit();
     SDL_Quit();
     // The members go in reverse order of declaration: the last state, the key manager
@@ -61,6 +70,9 @@ void SDL1_2Application::requestQuitFromSignal() {
 }
 
 int SDL1_2Application::init(CmdLineParams& params) {
+    // SDL takes the window class when its video starts, which asking for the screen may do.
+    platform::setWindowClass(utf8::encode(appName));
+
     params.addParam(L"width", L"--width", L"-w", true, L"-1", this);
     params.addParam(L"height", L"--height", L"-h", true, L"-1", this);
     params.addParam(L"window", L"--window", L"-win", false, L"", this);
@@ -104,8 +116,7 @@ int SDL1_2Application::init(CmdLineParams& params) {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
         logEntry(L"SDL1.2Application: Could not initialise SDL.");
         logEntry(L"SDL1.2Application: SDL says: ", SDL_GetError());
-        startFailed = true;
-        quit();
+        failStart(L"Could not initialise SDL: " + utf8::decode(SDL_GetError()));
         return 0;
     }
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
@@ -116,23 +127,30 @@ int SDL1_2Application::init(CmdLineParams& params) {
     }
     logEntry(L"SDL1.2Application: SDL Initialised.");
 
+    // Before the first mode is set the video information describes the desktop.
+    desktopWidth = width;
+    desktopHeight = height;
+    if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        info != nullptr && info->current_w > 0 && info->current_h > 0) {
+        desktopWidth = info->current_w;
+        desktopHeight = info->current_h;
+    }
+
     std::string caption;
     UTF8File::wstringToChar(appName, caption);
     SDL_WM_SetCaption(caption.c_str(), nullptr);
     logEntry(L"SDL1.2Application: Window name set.");
+    setWindowIcon();
 
     setGLAttributes();
 
-    Uint32 videoFlags = SDL_OPENGL;
     if (windowed) {
         ::setenv("SDL_VIDEO_CENTERED", "1", 1);
-    } else {
-        videoFlags |= SDL_FULLSCREEN;
     }
-    if (SDL_SetVideoMode(width, height, 0, videoFlags) == nullptr) {
+    fullScreen = !windowed;
+    if (!openVideoMode(fullScreen)) {
         logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
-        startFailed = true;
-        quit();
+        failStart(L"Could not open the window: " + utf8::decode(SDL_GetError()));
         return 0;
     }
     logEntry(L"SDL1.2Application: Window constructed.");
@@ -145,7 +163,12 @@ int SDL1_2Application::init(CmdLineParams& params) {
     }
 
     drawer = appSettings.createDrawer();
+    // The asked size fixes the drawing area's proportions; a full screen of another size shows
+    // it scaled.
     drawer->initialise(width, height, appSettings);
+    if (windowPixelsWidth != width || windowPixelsHeight != height) {
+        drawer->windowResized(windowPixelsWidth, windowPixelsHeight);
+    }
     drawingAreaSize = drawer->getDrawingAreaSize();
     logEntry(L"SDL1.2Application: Drawer initialised.");
 
@@ -158,18 +181,135 @@ int SDL1_2Application::init(CmdLineParams& params) {
 
     startAudio();
 
-    SDL_ShowCursor(SDL_DISABLE);
+    hidePointer();
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     logEntry(L"SDL1.2Application: SDL_image initialised.");
 
+    startLoadingScreen();
+    logEntry(L"SDL1.2Application: Initialisation complete.");
+    return 0;
+}
+
+void SDL1_2Application::startLoadingScreen() {
     currentState = loadingScreenCreator.create(this, sounder);
     if (auto* loading = dynamic_cast<LoadingScreen*>(currentState.get())) {
         const auto& c = appSettings.loadingColours;
         loading->setColours(c[0].x, c[0].y, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z,
                             c[3].x, c[3].y, c[3].z);
     }
-    logEntry(L"SDL1.2Application: Initialisation complete.");
-    return 0;
+}
+
+void SDL1_2Application::failStart(const std::wstring& reason) {
+    startFailed = true;
+    startFailure = reason;
+    quit();
+}
+
+void SDL1_2Application::setWindowIcon() {
+    // SDL 1.2 takes the icon only before the first video mode is set.
+    const artwork::EmbeddedPicture icon = artwork::windowIcon();
+    SDL_Surface* surface =
+        IMG_Load_RW(SDL_RWFromConstMem(icon.png, static_cast<int>(icon.size)), 1);
+    if (surface == nullptr) {
+        logEntry(L"SDL1.2Application: Could not decode the window icon: ", IMG_GetError());
+        return;
+    }
+    SDL_WM_SetIcon(surface, nullptr);
+    SDL_FreeSurface(surface);
+    logEntry(L"SDL1.2Application: Window icon set.");
+}
+
+void SDL1_2Application::hidePointer() {
+    // An invisible pointer image rather than a hidden pointer: SDL turns a hidden pointer in a
+    // grabbed full screen into relative motion only, which tablets, virtual machines and
+    // remote desktops never send.
+    static const Uint8 clear[8] = {};
+    invisibleCursor =
+        SDL_CreateCursor(const_cast<Uint8*>(clear), const_cast<Uint8*>(clear), 8, 8, 0, 0);
+    if (invisibleCursor == nullptr) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_SetCursor(invisibleCursor);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool SDL1_2Application::openVideoMode(bool fullScreenWanted) {
+    int modeWidth = width;
+    int modeHeight = height;
+    Uint32 flags = SDL_OPENGL;
+    if (fullScreenWanted) {
+        // Any other size shows in a corner of a black screen under a window manager.
+        modeWidth = desktopWidth;
+        modeHeight = desktopHeight;
+        flags |= SDL_FULLSCREEN;
+    } else if (windowPixelsWidth != 0 &&
+               (width * 10 > desktopWidth * 9 || height * 10 > desktopHeight * 9)) {
+        // Leaving full screen for a window as large as the desktop would put its frame off
+        // screen: such a window comes back at two thirds of that size.
+        modeWidth = width * 2 / 3;
+        modeHeight = height * 2 / 3;
+    }
+    if (SDL_SetVideoMode(modeWidth, modeHeight, 0, flags) == nullptr) {
+        return false;
+    }
+    windowPixelsWidth = modeWidth;
+    windowPixelsHeight = modeHeight;
+    if (fullScreenWanted) {
+        logEntry(L"SDL1.2Application: Full screen at the desktop's size, ", modeWidth, L"x",
+                 modeHeight, L" (", width, L"x", height, L" asked for).");
+    }
+    return true;
+}
+
+void SDL1_2Application::switchFullScreen() {
+    const bool wanted = !fullScreen;
+    // A texture of the old context tells afterwards whether SDL kept the context.
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    GLuint witness = 0;
+    glGenTextures(1, &witness);
+    glBindTexture(GL_TEXTURE_2D, witness);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+
+    if (openVideoMode(wanted)) {
+        fullScreen = wanted;
+        if (wanted) {
+            logEntry(L"SDL1.2Application: Switched to full screen.");
+        } else {
+            logEntry(L"SDL1.2Application: Switched to a window of ", windowPixelsWidth, L"x",
+                     windowPixelsHeight, L".");
+        }
+    } else {
+        logEntry(L"SDL1.2Application: Could not switch ",
+                 wanted ? L"to full screen: " : L"to a window: ", SDL_GetError());
+        if (!openVideoMode(fullScreen)) {
+            logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
+            quit();
+            return;
+        }
+    }
+    if (glIsTexture(witness) == GL_TRUE) {
+        glDeleteTextures(1, &witness);
+        drawer->windowResized(windowPixelsWidth, windowPixelsHeight);
+    } else {
+        reloadAfterContextLoss();
+    }
+}
+
+void SDL1_2Application::reloadAfterContextLoss() {
+    logEntry(L"SDL1.2Application: The OpenGL context was lost; reloading every resource.");
+    // The old drawer's names meant nothing in the new context; it goes before anything new is
+    // made. A fresh loading screen loads everything again and then shows the start state.
+    currentState.reset();
+    drawer.reset();
+    drawer = appSettings.createDrawer();
+    drawer->initialise(width, height, appSettings);
+    if (windowPixelsWidth != width || windowPixelsHeight != height) {
+        drawer->windowResized(windowPixelsWidth, windowPixelsHeight);
+    }
+    drawingAreaSize = drawer->getDrawingAreaSize();
+    startLoadingScreen();
 }
 
 void SDL1_2Application::setGLAttributes() {
@@ -320,8 +460,17 @@ void SDL1_2Application::paceFrame() {
 TwoFloats SDL1_2Application::toDrawingArea(int x, int y) const {
     const TwoFloats& window = drawer->getWindowSize();
     const TwoFloats& area = drawer->getDrawingAreaSize();
-    const float fx = static_cast<float>(x) / window.x;
-    const float fy = static_cast<float>(y) / window.y;
+    const drawergeometry::Viewport shown =
+        drawergeometry::letterbox(static_cast<int>(window.x), static_cast<int>(window.y), area);
+    if (shown.width == window.x && shown.height == window.y) {
+        const float fx = static_cast<float>(x) / window.x;
+        const float fy = static_cast<float>(y) / window.y;
+        return TwoFloats(fx * area.x, fy * area.y);
+    }
+    // A full screen of other proportions: the pointer over a bar is at the picture's edge.
+    const float top = window.y - shown.y - shown.height;
+    const float fx = std::clamp((static_cast<float>(x) - shown.x) / shown.width, 0.0f, 1.0f);
+    const float fy = std::clamp((static_cast<float>(y) - top) / shown.height, 0.0f, 1.0f);
     return TwoFloats(fx * area.x, fy * area.y);
 }
 
@@ -343,6 +492,15 @@ void SDL1_2Application::dispatchEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // F11 and Alt+Enter belong to the application alone.
+        if (event.key.keysym.sym == SDLK_F11 ||
+            ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+             (event.key.keysym.mod & KMOD_ALT) != 0)) {
+            if (event.type == SDL_KEYDOWN) {
+                switchFullScreen();
+            }
+            break;
+        }
         // F12 takes a screenshot in every state; the state still sees the key.
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
             screenshotRequested = true;

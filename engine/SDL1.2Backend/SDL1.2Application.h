@@ -53,8 +53,10 @@ public:
     // handler, so a desktop logging out saves like a closed window.
     static void requestQuitFromSignal();
 
-    // Whether start-up could not open the window (the program then ends with a failure code).
+    // Whether start-up could not open the window (the program then ends with a failure code),
+    // and why, in a line a player can read.
     bool hasStartFailed() const { return startFailed; }
+    const std::wstring& getStartFailure() const { return startFailure; }
 
     // For tests of the dispatch: one SDL event as the loop would handle it.
     void dispatchEvent(const SDL_Event& event);
@@ -63,6 +65,14 @@ public:
 
 private:
     void setGLAttributes();
+    void setWindowIcon();
+    void hidePointer();
+    // A window of the asked size, or full screen at the desktop's size; false when SDL refuses.
+    bool openVideoMode(bool fullScreenWanted);
+    void switchFullScreen();
+    void reloadAfterContextLoss();
+    void startLoadingScreen();
+    void failStart(const std::wstring& reason);
     void startAudio();
     TwoFloats toDrawingArea(int x, int y) const;
     void callKeyHandlers(bool down, const std::wstring& keyName, int modifier);
@@ -93,6 +103,16 @@ private:
     bool startFailed = false;
     // F12 was pressed: the frame being made is saved once it is drawn.
     bool screenshotRequested = false;
+    std::wstring startFailure;
+
+    // The video mode: full screen always takes the desktop's size, which is asked before the
+    // first mode is set; the window size in pixels is what the mode really has.
+    bool fullScreen = false;
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    int windowPixelsWidth = 0;
+    int windowPixelsHeight = 0;
+    SDL_Cursor* invisibleCursor = nullptr;
 
     // Frame pacing for displays that do not hold the loop to about 60 frames per second.
     bool pacing = false;

@@ -5,8 +5,10 @@
 #include "helper/DebugFile.h"
 #include "helper/Thread.h"
 #include "helper/UTF8File.h"
+#include "helper/Utf8.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,8 +56,15 @@ int main(int argc, char** argv) {
     app->run();
     logEntry(L"SDL1.2Main: Quitting.");
 
-    // A program that could not open its window says so to whoever started it.
+    // A program that could not open its window says so to whoever started it, and a player
+    // who started it from a terminal reads why there.
     const int exitCode = app->hasStartFailed() ? 1 : 0;
+    if (app->hasStartFailed()) {
+        const std::string line =
+            utf8::encode(appName + L": " + app->getStartFailure() + L" (details in " +
+                         DebugFile::instance().getFilePath().getPath() + L")");
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     params.reset();
     args.clear();
     app.reset();

@@ -104,4 +104,7 @@ public:
     virtual const TwoFloats& getDrawingAreaSize() = 0;
     virtual const TwoFloats& getWindowSize() = 0;
     virtual const ImageInfo* getImage(const std::wstring& name) = 0;
+    // The window changed size (full screen switched on or off): the drawing area stays as it
+    // is and is shown as large as fits the new window, proportions kept, centred.
+    virtual void windowResized(int windowWidth, int windowHeight) = 0;
 };

@@ -93,6 +93,20 @@ ViewportSetup fitDrawingArea(int windowWidth, int windowHeight, int areaWidth, i
     return setup;
 }
 
+Viewport letterbox(int windowWidth, int windowHeight, const TwoFloats& drawingArea) {
+    const float ww = static_cast<float>(windowWidth);
+    const float wh = static_cast<float>(windowHeight);
+    const float fittedWidth = drawingArea.x / drawingArea.y * wh;
+    if (fittedWidth < ww - 1.0f) {
+        return Viewport{(ww - fittedWidth) * 0.5f, 0.0f, fittedWidth, wh};
+    }
+    const float fittedHeight = drawingArea.y / drawingArea.x * ww;
+    if (fittedHeight < wh - 1.0f) {
+        return Viewport{0.0f, (wh - fittedHeight) * 0.5f, ww, fittedHeight};
+    }
+    return Viewport{0.0f, 0.0f, ww, wh};
+}
+
 IntViewport subViewport(const Viewport& full, const TwoFloats& drawingArea,
                         const TwoFloats& position, const TwoFloats& size) {
     IntViewport v;

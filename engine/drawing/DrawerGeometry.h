@@ -64,6 +64,10 @@ struct IntViewport {
 IntViewport subViewport(const Viewport& full, const TwoFloats& drawingArea,
                         const TwoFloats& position, const TwoFloats& size);
 
+// The largest rectangle of the drawing area's proportions that fits the window, centred (y from
+// the bottom of the window); the whole window when the proportions differ by under a pixel.
+Viewport letterbox(int windowWidth, int windowHeight, const TwoFloats& drawingArea);
+
 // The corners of a textured line quad 8 units wide, in the order from+n, to+n, to-n, from-n.
 // Empty for a zero-length line.
 std::vector<TwoFloats> lineQuad(const TwoFloats& from, const TwoFloats& to);

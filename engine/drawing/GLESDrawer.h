@@ -78,6 +78,7 @@ public:
     const TwoFloats& getDrawingAreaSize() override;
     const TwoFloats& getWindowSize() override;
     const ImageInfo* getImage(const std::wstring& name) override;
+    void windowResized(int windowWidth, int windowHeight) override;
 
     GlyphMap::iterator loadMissingGlyph(wchar_t character, GlyphMap& glyphs,
                                         const std::wstring& fontName) override;

@@ -858,6 +858,18 @@ const TwoFloats& GLImmediateDrawer::getDrawingAreaSize() {
     return drawingAreaSize;
 }
 
+void GLImmediateDrawer::windowResized(int windowWidth, int windowHeight) {
+    windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    viewport = drawergeometry::letterbox(windowWidth, windowHeight, drawingAreaSize);
+    logEntry(L"GLImmediateDrawer: Window resized to ", windowWidth, L"x", windowHeight,
+             L"; setting viewport to: ", viewport.x, L"x", viewport.y, L" : ", viewport.width, L"x",
+             viewport.height);
+    // The bars outside the new viewport start black, as every frame clears only what it draws.
+    glViewport(0, 0, windowWidth, windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
+    resetViewport();
+}
+
 const TwoFloats& GLImmediateDrawer::getWindowSize() {
     return windowSize;
 }

@@ -86,6 +86,12 @@ std::vector<std::wstring> fontFolders() {
     return folders;
 }
 
+void setWindowClass(const std::string& className) {
+    // SDL reads these when it creates a window.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", className.c_str(), 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", className.c_str(), 0);
+}
+
 std::wstring executablePath() {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);

@@ -19,6 +19,11 @@ std::wstring executablePath();
 // The user's home: $HOME, else the password database's entry. Empty when neither answers.
 std::wstring homeFolder();
 
+// Names the class of the windows this process opens (WM_CLASS on X11, the app id on Wayland),
+// which desktops match against a launcher's StartupWMClass to group the window under it.
+// Takes effect for windows opened afterwards; a class already set in the environment wins.
+void setWindowClass(const std::string& className);
+
 // Creates every missing folder of path (like mkdir -p); true when it exists afterwards.
 bool makeFolders(const std::string& path);
 

@@ -27,11 +27,11 @@ def executable(name):
 class Display:
     """An Xvfb server on a free display number, chosen by Xvfb itself."""
 
-    def __init__(self, width=1280, height=720):
+    def __init__(self, width=1280, height=720, glx=True):
         read_fd, write_fd = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "+extension", "GLX"],
+             "-nolisten", "tcp", "+extension" if glx else "-extension", "GLX"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
@@ -168,6 +168,39 @@ class Session:
             if attempt or "SDL1.2Application: Could not initialise SDL." not in self.log_messages():
                 break
         return process, self.wait_for_window(title, timeout=1)
+
+    def start_window_manager(self):
+        """openbox on this display, as a desktop has one: without a window manager X has no
+        full screen, focus or icons to show. Returns once it manages the screen."""
+        for tool in ("openbox", "xprop"):
+            if not shutil.which(tool):
+                raise unittest.SkipTest(f"{tool} is not installed (scripts/setup installs it)")
+        # Like SDL, openbox now and then cannot connect to a freshly started, busy Xvfb; such
+        # a start is retried once.
+        for attempt in range(2):
+            errors = open(os.path.join(self.root, f"openbox-{attempt}.txt"), "wb")
+            process = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=errors)
+            errors.close()
+            self.processes.append(process)
+            deadline = time.time() + 30
+            while "window id" not in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"):
+                if process.poll() is not None or time.time() > deadline:
+                    break
+                time.sleep(0.1)
+            else:
+                return process
+        with open(os.path.join(self.root, "openbox-1.txt"), errors="replace") as f:
+            raise AssertionError("openbox did not start: " + f.read())
+
+    def xprop(self, *args):
+        return subprocess.run(["xprop", *args], env=self.env, capture_output=True, text=True,
+                              timeout=30).stdout
+
+    def window_position(self, window):
+        text = self.xdotool("getwindowgeometry", window)
+        position = text.split("Position:")[1].split()[0].split(",")
+        return int(position[0]), int(position[1])
 
     def window_geometry(self, window):
         text = self.xdotool("getwindowgeometry", window)

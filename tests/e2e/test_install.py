@@ -106,6 +106,8 @@ class InstallTest(E2ETestCase):
         self.assertEqual(section["Exec"], "glintmere")
         self.assertEqual(section["Icon"], "glintmere")
         self.assertEqual(section["Categories"], "Game;ArcadeGame;")
+        # The running window's class, so the desktop groups the window under this entry.
+        self.assertEqual(section["StartupWMClass"], "Glintmere")
         metainfo = self.path(f"share/metainfo/{APP_ID}.metainfo.xml")
         self.assertTrue(os.path.isfile(metainfo))
 

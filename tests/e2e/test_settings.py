@@ -28,9 +28,12 @@ class SettingsTest(E2ETestCase):
         self.assertIn("SDL1.2Application: Screen width = 800; Screen height = 720",
                       self.session.log_messages())
 
-        # Any argument makes the command line decide the flags alone: full screen, muted.
-        self.assertEqual(self.start_and_measure("-m")[0], 800)
+        # Any argument makes the command line decide the flags alone: full screen, muted. Full
+        # screen fills the screen, the stored width still sets the picture's proportions.
+        self.assertEqual(self.start_and_measure("-m"), (1280, 720))
         messages = self.session.log_messages()
+        self.assertIn("SDL1.2Application: Full screen at the desktop's size, 1280x720 "
+                      "(800x720 asked for).", messages)
         self.assertIn("SDL1.2Application: Mute is on; the audio device is not started.", messages)
 
     def test_a_command_line_width_beats_the_stored_one_and_leaves_the_file(self):

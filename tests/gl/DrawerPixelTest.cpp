@@ -475,6 +475,43 @@ INSTANTIATE_TEST_SUITE_P(Drawers, DrawerPixels, testing::ValuesIn(drawerKinds())
                              return std::string(info.param.name);
                          });
 
+TEST_P(DrawerPixels, AResizedWindowShowsTheSameDrawingAreaScaledAndCentred) {
+    // Opened at half size, then shown in the whole 1280 x 720 window: the area stays 1280 x 720
+    // and fills the window.
+    auto half = GetParam().make();
+    half->initialise(640, 360, settings);
+    half->windowResized(1280, 720);
+    EXPECT_EQ(half->getDrawingAreaSize(), TwoFloats(1280, 720));
+    EXPECT_EQ(half->getWindowSize(), TwoFloats(1280, 720));
+    half->beginFrame();
+    half->fillRect({0, 0}, {640, 360}, white, 1.0f);
+    {
+        const Screen screen(*half);
+        EXPECT_TRUE(screen.lit(0, 0));
+        EXPECT_TRUE(screen.lit(639, 359));
+        EXPECT_FALSE(screen.lit(640, 360));
+        EXPECT_FALSE(screen.lit(1279, 719));
+    }
+
+    // A 4:3 area moved into the 16:9 window: bars left and right, also after a viewport of
+    // its own is given back.
+    AppSettings tall = settings;
+    tall.drawingAreaMode = KeepWidth;
+    auto fourByThree = GetParam().make();
+    fourByThree->initialise(1280, 960, tall);
+    fourByThree->windowResized(1280, 720);
+    EXPECT_EQ(fourByThree->getDrawingAreaSize(), TwoFloats(1280, 960));
+    fourByThree->beginFrame();
+    fourByThree->setViewport({0, 0}, {640, 480});
+    fourByThree->resetViewport();
+    fourByThree->fillRect({0, 0}, {1280, 960}, white, 1.0f);
+    const Screen screen(*fourByThree);
+    EXPECT_FALSE(screen.lit(159, 360));
+    EXPECT_TRUE(screen.lit(160, 0));
+    EXPECT_TRUE(screen.lit(1119, 719));
+    EXPECT_FALSE(screen.lit(1120, 360));
+}
+
 TEST(GLImmediateDrawer, LetterboxedWindowKeepsBarsBlack) {
     ASSERT_TRUE(openTestWindow());
     GLImmediateDrawer drawer;

@@ -288,6 +288,11 @@ const TwoFloats& RecordingDrawer::getDrawingAreaSize() {
     return drawingAreaSize;
 }
 
+void RecordingDrawer::windowResized(int windowWidth, int windowHeight) {
+    record("windowResized").integers = {windowWidth, windowHeight};
+    windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+}
+
 const TwoFloats& RecordingDrawer::getWindowSize() {
     return windowSize;
 }

@@ -83,6 +83,7 @@ public:
     const TwoFloats& getDrawingAreaSize() override;
     const TwoFloats& getWindowSize() override;
     const ImageInfo* getImage(const std::wstring& name) override;
+    void windowResized(int windowWidth, int windowHeight) override;
 
     // What the test controls.
     void setDrawingAreaSize(const TwoFloats& size) { drawingAreaSize = size; }

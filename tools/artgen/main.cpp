@@ -1,7 +1,7 @@
 // artgen: draws the game's compiled-in pictures and writes them as PNG files, together with a
 // C++ source that embeds their bytes.
 //
-//   artgen --out DIR               pictures and DIR/ArtworkData.cpp
+//   artgen --out DIR               pictures (with the window icon) and DIR/ArtworkData.cpp
 //   artgen --contact-sheet FILE    one PNG with every picture and the assembled arena objects
 //   artgen --icons DIR             application icons, DIR/hicolor/NxN/apps/glintmere.png
 
@@ -65,6 +65,8 @@ int writePictures(const std::string& dir) {
     outputs.push_back({"eventAtlas", "EventAtlas.png", artgen::eventAtlas()});
     outputs.push_back({"mainAtlas", "MainAtlas.png", artgen::mainAtlas()});
     outputs.push_back({"defaultLine", "DefaultLine.png", artgen::defaultLine()});
+    // The desktop icon again, for the running window's title bar, task bar and switcher.
+    outputs.push_back({"windowIcon", "WindowIcon.png", artgen::appIcon(64)});
     std::vector<std::vector<unsigned char>> pngs;
     for (const Output& o : outputs) {
         pngs.push_back(encode(o.picture));

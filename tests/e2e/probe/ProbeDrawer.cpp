@@ -79,6 +79,12 @@ const TwoFloats& ProbeDrawer::getDrawingAreaSize() {
     return drawingAreaSize;
 }
 
+void ProbeDrawer::windowResized(int windowWidth, int windowHeight) {
+    // Stretched rather than letterboxed: the probe only needs its picture to fill the window.
+    windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    glViewport(0, 0, windowWidth, windowHeight);
+}
+
 const TwoFloats& ProbeDrawer::getWindowSize() {
     return windowSize;
 }

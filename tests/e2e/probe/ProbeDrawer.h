@@ -71,6 +71,7 @@ public:
     const TwoFloats& getDrawingAreaSize() override;
     const TwoFloats& getWindowSize() override;
     const ImageInfo* getImage(const std::wstring& name) override;
+    void windowResized(int windowWidth, int windowHeight) override;
 
 private:
     TwoFloats drawingAreaSize{1280.0f, 720.0f};

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"BackgroundTriangles2", artwork::backgroundTriangles2, 256, 256},
                     PictureCase{"EventAtlas", artwork::eventAtlas, 2048, 512},
                     PictureCase{"MainAtlas", artwork::mainAtlas, 512, 256},
-                    PictureCase{"DefaultLine", artwork::defaultLine, 8, 8}),
+                    PictureCase{"DefaultLine", artwork::defaultLine, 8, 8},
+                    PictureCase{"WindowIcon", artwork::windowIcon, 64, 64}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.label); });
 
 TEST(DefaultLinePicture, IsWhiteWithTheLineProfileAcrossEveryRow) {

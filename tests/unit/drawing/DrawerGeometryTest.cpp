@@ -132,6 +132,29 @@ TEST(FitDrawingArea, ModesAndWindowShapes) {
     }
 }
 
+TEST(Letterbox, LargestRectangleOfTheAreasProportionsCentred) {
+    struct Case {
+        int windowWidth, windowHeight;
+        TwoFloats area;
+        Viewport viewport;
+    };
+    const std::vector<Case> cases = {
+        // The same proportions, larger: the whole screen.
+        {1920, 1080, {1280, 720}, {0, 0, 1920, 1080}},
+        // A 16:10 screen: bars above and below.
+        {1920, 1200, {1280, 720}, {0, 60, 1920, 1080}},
+        // A 4:3 area on a 16:9 screen: bars left and right.
+        {1920, 1080, {1280, 960}, {240, 0, 1440, 1080}},
+        // An area whose height was rounded by KeepWidth (1366 x 768 -> 1280 x 719.6) still
+        // fills its own window: under a pixel is no bar.
+        {1366, 768, {1280, 1280.0f * 768 / 1366}, {0, 0, 1366, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight);
+        EXPECT_EQ(letterbox(c.windowWidth, c.windowHeight, c.area), c.viewport);
+    }
+}
+
 TEST(SubViewport, MapsAreaRectangleToWindowPixelsFromTheBottom) {
     // Whole window, 1280 x 720 area on 1280 x 720 pixels: the top-left quarter.
     EXPECT_EQ(subViewport({0, 0, 1280, 720}, {1280, 720}, {0, 0}, {640, 360}),

@@ -34,6 +34,7 @@ EmbeddedPicture backgroundTriangles2(); // 256 x 256
 EmbeddedPicture eventAtlas();           // 2048 x 512
 EmbeddedPicture mainAtlas();            // 512 x 256
 EmbeddedPicture defaultLine();          // 8 x 8
+EmbeddedPicture windowIcon();           // 64 x 64, the desktop icon
 
 // In the order in which the regions become images.
 const RegionTable& eventAtlasRegions();
