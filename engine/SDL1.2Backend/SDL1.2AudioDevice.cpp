@@ -56,14 +56,20 @@ bool SDL1_2AudioDevice::start() {
         obtained->channels != desired.channels || obtained->samples != desired.samples) {
         logEntry(L"SDL1.2AudioDevice: Obtained audioSpec different to requested.");
     }
+    // SDL's audio thread runs from the open on. Under the audio lock it cannot call back, and
+    // taking the lock orders everything set here before its first block: the granted format,
+    // the buffer (allocated on this thread, so the audio thread never allocates) and the
+    // callback's own copy of the format (SDL may grant fewer channels than were asked for).
+    SDL_LockAudio();
     numInputs = obtained->channels;
     numOutputs = obtained->channels;
     sampleRate = obtained->freq;
-
-    // Allocated here, on the main thread, so that the audio thread never allocates.
     bufferFrames = obtained->samples;
     conversionBuffer.assign(static_cast<std::size_t>(obtained->channels) * bufferFrames, 0.0f);
-
+    if (callback != nullptr) {
+        callback->formatGranted(numInputs, numOutputs, sampleRate);
+    }
+    SDL_UnlockAudio();
     SDL_PauseAudio(0);
     running = true;
     return true;

@@ -1,0 +1,85 @@
+// The audio part of the application's start-up on a real SDL device (the disk driver), built
+// into programs with ThreadSanitizer and with AddressSanitizer and UBSan: the audio thread
+// must only ever see a sounder that already has the device's granted format.
+#include "GlintmereSounder.h"
+#include "SDL1.2Backend/SDL1.2ApplicationAudio.h"
+#include "SDL1.2Backend/SDL1.2AudioDevice.h"
+
+#include "ApplicationAudioStandIn.h"
+#include "TestEnvironment.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+class AudioStart : public testing::Test {
+protected:
+    void SetUp() override {
+        outputPath = TestEnvironment::root() + "/sdl-disk-audio.raw";
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", outputPath.c_str(), 1);
+        // Blocks follow each other after 5 ms instead of in real time.
+        ::setenv("SDL_DISKAUDIODELAY", "5", 1);
+        ASSERT_GE(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    std::string outputPath;
+};
+
+TEST_F(AudioStart, TheAudioThreadSeesTheSounderOnlyWithItsFormat) {
+    auto sounder = std::make_shared<GlintmereSounder>();
+    ApplicationAudioStandIn application(sounder);
+    const auto device = createAudioDevice(L"SDL", &application);
+    startAudioDevice(*device, *sounder, false);
+    sounder->playerShot(0.5f);
+    EXPECT_TRUE(application.waitForBlocks(8));
+    device->stop();
+
+    EXPECT_EQ(sounder->numInputs, 2);
+    EXPECT_EQ(sounder->numOutputs, 2);
+    EXPECT_EQ(sounder->sampleRate, 44100.0);
+}
+
+// SDL may grant a single channel. This device asks for one, as the game never does, and is
+// slow to return from start, as a busy main thread can be: SDL's first blocks come meanwhile.
+class MonoGrantDevice : public SDL1_2AudioDevice {
+public:
+    explicit MonoGrantDevice(const ApplicationAudioStandIn& application)
+        : application(application) {}
+
+    bool start() override {
+        setNumChannels(0, 1);
+        setSampleRate(22050.0);
+        const bool started = SDL1_2AudioDevice::start();
+        if (started) {
+            application.waitForBlocks(2);
+        }
+        return started;
+    }
+
+private:
+    const ApplicationAudioStandIn& application;
+};
+
+TEST_F(AudioStart, AMonoGrantIsRenderedIntoAMonoBlock) {
+    auto sounder = std::make_shared<GlintmereSounder>();
+    ApplicationAudioStandIn application(sounder);
+    MonoGrantDevice device(application);
+    device.setCallback(&application);
+    startAudioDevice(device, *sounder, false);
+    EXPECT_TRUE(application.waitForBlocks(4));
+    device.stop();
+
+    EXPECT_EQ(device.getNumOutputs(), 1);
+    EXPECT_EQ(sounder->numInputs, 1);
+    EXPECT_EQ(sounder->numOutputs, 1);
+    EXPECT_EQ(sounder->sampleRate, 22050.0);
+}
+
+} // namespace
