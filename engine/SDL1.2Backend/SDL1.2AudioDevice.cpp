@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -114,7 +115,9 @@ void SDL1_2AudioDevice::fillStream(std::uint8_t* stream, int lengthInBytes) {
             callback->process(buffer, buffer, frames);
         }
         for (int i = 0; i < count; ++i) {
-            const double clipped = std::clamp(static_cast<double>(buffer[i]), -1.0, 1.0);
+            // NaN would pass the clamp and has no integer value: it becomes silence.
+            const double value = std::isnan(buffer[i]) ? 0.0 : static_cast<double>(buffer[i]);
+            const double clipped = std::clamp(value, -1.0, 1.0);
             const auto sample = static_cast<std::int16_t>(clipped * 32767.0);
             const auto bits = static_cast<std::uint16_t>(sample);
             stream[2 * i] = static_cast<std::uint8_t>(bits & 0xff);

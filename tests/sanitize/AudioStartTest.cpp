@@ -11,9 +11,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,52 @@ TEST_F(AudioStart, AMonoGrantIsRenderedIntoAMonoBlock) {
     EXPECT_EQ(sounder->numInputs, 1);
     EXPECT_EQ(sounder->numOutputs, 1);
     EXPECT_EQ(sounder->sampleRate, 22050.0);
+}
+
+// Writes NaN, infinities and a plain value in turn into both channels.
+class OddValuesCallback : public AudioDeviceCallback {
+public:
+    void process(const float* /*input*/, float* output, int frames) override {
+        for (int i = 0; i < 2 * frames; ++i) {
+            output[i] = values[(i / 2) % 4];
+        }
+    }
+
+    static constexpr float values[4] = {std::numeric_limits<float>::quiet_NaN(),
+                                        std::numeric_limits<float>::infinity(),
+                                        -std::numeric_limits<float>::infinity(), 0.5f};
+};
+
+TEST_F(AudioStart, NaNReachesTheStreamAsSilence) {
+    OddValuesCallback odd;
+    SDL1_2AudioDevice device;
+    device.setCallback(&odd);
+    ASSERT_TRUE(device.start());
+    SDL_Delay(100);
+    device.stop();
+
+    std::ifstream in(outputPath, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+    // The driver may write silence before the first block: it starts at the first full scale.
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                       (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8)));
+    }
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] != 32767) {
+        ++first;
+    }
+    ASSERT_GE(first, 2u);
+    first -= 2;
+    ASSERT_GE(samples.size(), first + 2 * 4096);
+    const std::int16_t expected[4] = {0, 32767, -32767, 16383};
+    for (std::size_t f = 0; f < 4096; ++f) {
+        ASSERT_EQ(samples[first + 2 * f], expected[f % 4]) << "frame " << f;
+        ASSERT_EQ(samples[first + 2 * f + 1], expected[f % 4]) << "frame " << f;
+    }
 }
 
 } // namespace
