@@ -11,7 +11,7 @@ public:
     virtual void process(const float* input, float* output, int frames) = 0;
     // The format the device was granted, told on the starting thread before the first
     // process call, so that whatever process renders with is settled before the audio thread
-    // reads it. Devices that keep the requested format do not call it.
+    // reads it. SDL's device tells it; PortAudio's plays the channels it was asked for.
     virtual void formatGranted(int /*inputs*/, int /*outputs*/, double /*sampleRate*/) {}
 };
 
