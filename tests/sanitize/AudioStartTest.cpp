@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -95,7 +97,10 @@ public:
         for (int i = 0; i < 2 * frames; ++i) {
             output[i] = values[(i / 2) % 4];
         }
+        blocks.fetch_add(1);
     }
+
+    std::atomic<int> blocks{0};
 
     static constexpr float values[4] = {std::numeric_limits<float>::quiet_NaN(),
                                         std::numeric_limits<float>::infinity(),
@@ -107,7 +112,11 @@ TEST_F(AudioStart, NaNReachesTheStreamAsSilence) {
     SDL1_2AudioDevice device;
     device.setCallback(&odd);
     ASSERT_TRUE(device.start());
-    SDL_Delay(100);
+    // The disk driver has written a block once the next one has been asked for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (odd.blocks.load() < 3 && std::chrono::steady_clock::now() < deadline) {
+        SDL_Delay(2);
+    }
     device.stop();
 
     std::ifstream in(outputPath, std::ios::binary);
