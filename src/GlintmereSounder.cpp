@@ -3,6 +3,7 @@
 #include "GameRandom.h"
 #include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
+#include "sound/FlushDenormals.h"
 
 #include <algorithm>
 #include <sstream>
@@ -58,6 +59,7 @@ void GlintmereSounder::process(const float* /*input*/, float* output, int frameC
     if (output == nullptr || frameCount <= 0 || numOutputs <= 0) {
         return;
     }
+    const FlushDenormals flush;
     for (int start = 0; start < frameCount; start += maxFrames) {
         const int count = std::min(maxFrames, frameCount - start);
         if (numOutputs == 2) {

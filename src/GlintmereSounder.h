@@ -42,6 +42,7 @@ public:
 
     const std::array<float, 8>& getPitchTable() const { return pitchTable; }
     PolyphonicSynth& getInstrument(int index) { return blocks[index].synth; }
+    const StereoDelay& getEcho(int index) const { return blocks[index].delay; }
 
 private:
     struct Block {

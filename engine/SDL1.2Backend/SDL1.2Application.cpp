@@ -3,7 +3,7 @@
 #include "GameState.h"
 #include "GlobalData.h"
 #include "LoadingScreen.h"
-#include "SDL1.2Backend/SDL1.2AudioDevice.h"
+#include "SDL1.2Backend/SDL1.2ApplicationAudio.h"
 #include "artwork/Artwork.h"
 #include "drawing/Drawer.h"
 #include "drawing/DrawerGeometry.h"
@@ -12,7 +12,6 @@
 #include "helper/UTF8File.h"
 #include "helper/Utf8.h"
 #include "platform/Platform.h"
-#include "sound/PortAudioDevice.h"
 #include "sound/Sounder.h"
 
 #include <SDL/SDL_image.h>
@@ -357,38 +356,15 @@ void SDL1_2Application::setGLAttributes() {
 }
 
 void SDL1_2Application::startAudio() {
-    if (audioApi == L"SDL") {
-        audioDevice = std::make_shared<SDL1_2AudioDevice>();
-        logEntry(L"SDL1.2Application: Using SDL1.2AudioDevice for sound.");
-    } else {
-        audioDevice = std::make_shared<PortAudioDevice>();
-        logEntry(L"SDL1.2Application: Using PortAudioDevice for sound.");
-    }
-    audioDevice->setApi(audioApi);
-    audioDevice->setCallback(this);
-
+    audioDevice = createAudioDevice(audioApi, this);
     sounder = appSettings.createSounder();
-    const auto copyDeviceFormat = [this] {
-        sounder->numInputs = audioDevice->getNumInputs();
-        sounder->numOutputs = audioDevice->getNumOutputs();
-        sounder->sampleRate = audioDevice->getSampleRate();
-    };
-    copyDeviceFormat();
-    logEntry(L"SDL1.2Application: Sounder initialised.");
+    startAudioDevice(*audioDevice, *sounder, mute);
+}
 
-    if (mute) {
-        logEntry(L"SDL1.2Application: Mute is on; the audio device is not started.");
-    } else if (audioDevice->start()) {
-        logEntry(L"SDL1.2Application: Audio device started.");
-    } else {
-        logEntry(L"SDL1.2Application: Could not start audio device.");
+void SDL1_2Application::formatGranted(int inputs, int outputs, double sampleRate) {
+    if (sounder) {
+        sounder->setFormat(inputs, outputs, sampleRate);
     }
-    if (audioApi == L"SDL") {
-        copyDeviceFormat();
-    }
-    logEntry(L"SDL1.2Application: Audio device num channels: ", audioDevice->getNumInputs(),
-             L"(in) ", audioDevice->getNumOutputs(), L"(out)");
-    logEntry(L"SDL1.2Application: Audio device samplerate: ", audioDevice->getSampleRate());
 }
 
 void SDL1_2Application::process(const float* input, float* output, int frames) {

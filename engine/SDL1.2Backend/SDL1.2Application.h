@@ -35,6 +35,7 @@ public:
 
     int init(CmdLineParams& params) override;
     void process(const float* input, float* output, int frames) override;
+    void formatGranted(int inputs, int outputs, double sampleRate) override;
     int run() override;
     void quit() override;
     void setMousePosition(const TwoFloats& position) override;

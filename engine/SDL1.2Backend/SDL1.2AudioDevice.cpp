@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -56,14 +57,20 @@ bool SDL1_2AudioDevice::start() {
         obtained->channels != desired.channels || obtained->samples != desired.samples) {
         logEntry(L"SDL1.2AudioDevice: Obtained audioSpec different to requested.");
     }
+    // SDL's audio thread runs from the open on. Under the audio lock it cannot call back, and
+    // taking the lock orders everything set here before its first block: the granted format,
+    // the buffer (allocated on this thread, so the audio thread never allocates) and the
+    // callback's own copy of the format (SDL may grant fewer channels than were asked for).
+    SDL_LockAudio();
     numInputs = obtained->channels;
     numOutputs = obtained->channels;
     sampleRate = obtained->freq;
-
-    // Allocated here, on the main thread, so that the audio thread never allocates.
     bufferFrames = obtained->samples;
     conversionBuffer.assign(static_cast<std::size_t>(obtained->channels) * bufferFrames, 0.0f);
-
+    if (callback != nullptr) {
+        callback->formatGranted(numInputs, numOutputs, sampleRate);
+    }
+    SDL_UnlockAudio();
     SDL_PauseAudio(0);
     running = true;
     return true;
@@ -108,7 +115,9 @@ void SDL1_2AudioDevice::fillStream(std::uint8_t* stream, int lengthInBytes) {
             callback->process(buffer, buffer, frames);
         }
         for (int i = 0; i < count; ++i) {
-            const double clipped = std::clamp(static_cast<double>(buffer[i]), -1.0, 1.0);
+            // NaN would pass the clamp and has no integer value: it becomes silence.
+            const double value = std::isnan(buffer[i]) ? 0.0 : static_cast<double>(buffer[i]);
+            const double clipped = std::clamp(value, -1.0, 1.0);
             const auto sample = static_cast<std::int16_t>(clipped * 32767.0);
             const auto bits = static_cast<std::uint16_t>(sample);
             stream[2 * i] = static_cast<std::uint8_t>(bits & 0xff);

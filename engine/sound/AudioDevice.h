@@ -9,6 +9,10 @@ public:
     // Fills output with frames x output-channel interleaved samples in -1..1; input holds
     // frames x input-channel samples or is null. Runs on the audio thread.
     virtual void process(const float* input, float* output, int frames) = 0;
+    // The format the device was granted, told on the starting thread before the first
+    // process call, so that whatever process renders with is settled before the audio thread
+    // reads it. SDL's device tells it; PortAudio's plays the channels it was asked for.
+    virtual void formatGranted(int /*inputs*/, int /*outputs*/, double /*sampleRate*/) {}
 };
 
 // An open sound output that calls one callback for every block of samples.

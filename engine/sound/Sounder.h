@@ -12,6 +12,12 @@ public:
     virtual void process(const float* input, float* output, int frames) = 0;
     virtual void addSoundFile(std::shared_ptr<SoundFileLoader> loader) = 0;
 
+    void setFormat(int inputs, int outputs, double rate) {
+        numInputs = inputs;
+        numOutputs = outputs;
+        sampleRate = rate;
+    }
+
     int numInputs = 0;
     int numOutputs = 2;
     double sampleRate = 44100.0;

@@ -14,6 +14,8 @@ public:
     void process(float* block, int frames);
 
     float getDelayTime() const { return delayTime; }
+    const std::array<float, lineLength>& getLeftLine() const { return leftLine; }
+    const std::array<float, lineLength>& getRightLine() const { return rightLine; }
 
 private:
     std::array<float, lineLength> leftLine{};

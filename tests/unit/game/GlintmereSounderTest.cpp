@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -302,6 +307,42 @@ TEST(GlintmereSounder, MixesEachInstrumentThroughItsEcho) {
         ASSERT_EQ(mixed[i], expected) << i;
     }
     EXPECT_NE(mixed[2 * 3000], 0.0f);
+}
+
+// With feedback 0.75 an echo that has decayed to one or two ulp would stay there for ever (0.75
+// of it rounds back); after two minutes of silence nothing the sounder holds or gives may be
+// subnormal. The caller's floating-point mode is left as it was.
+TEST(GlintmereSounder, EchoesDecayToZeroRatherThanSubnormals) {
+    auto sounder = sounderWithScale();
+    playChord(*sounder);
+#if defined(__SSE__)
+    const unsigned callerMode = _mm_getcsr();
+#endif
+    const int blockFrames = 4096;
+    // The longest note (2 s) ends first, then two minutes of silence.
+    const int blocks = 122 * 44100 / blockFrames + 1;
+    std::vector<float> block(2 * blockFrames);
+    long subnormalOutputs = 0;
+    for (int b = 0; b < blocks; ++b) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        sounder->process(nullptr, block.data(), blockFrames);
+        for (float sample : block) {
+            subnormalOutputs += std::fpclassify(sample) == FP_SUBNORMAL ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(subnormalOutputs, 0);
+    for (int k = 0; k < GlintmereSounder::numInstruments; ++k) {
+        const StereoDelay& echo = sounder->getEcho(k);
+        for (const auto* line : {&echo.getLeftLine(), &echo.getRightLine()}) {
+            const auto subnormal = std::count_if(line->begin(), line->end(), [](float sample) {
+                return std::fpclassify(sample) == FP_SUBNORMAL;
+            });
+            EXPECT_EQ(subnormal, 0) << "echo of instrument " << k + 1;
+        }
+    }
+#if defined(__SSE__)
+    EXPECT_EQ(_mm_getcsr(), callerMode);
+#endif
 }
 
 class Layout : public testing::TestWithParam<int> {};

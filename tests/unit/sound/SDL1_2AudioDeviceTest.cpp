@@ -39,16 +39,42 @@ struct SineCase {
 
 class SdlDiskSineTest : public SdlDiskAudioTest, public testing::WithParamInterface<SineCase> {};
 
+// Also records what the device tells it of the granted format, and when.
+class FormatRecordingSine : public audiotest::SineCallback {
+public:
+    using SineCallback::SineCallback;
+
+    void formatGranted(int inputs, int outputs, double sampleRate) override {
+        ++calls;
+        grantedInputs = inputs;
+        grantedOutputs = outputs;
+        grantedRate = sampleRate;
+        blocksBefore = blocks.load();
+    }
+
+    int calls = 0;
+    int grantedInputs = -1;
+    int grantedOutputs = -1;
+    double grantedRate = 0.0;
+    int blocksBefore = -1;
+};
+
 TEST_P(SdlDiskSineTest, WritesTheCallbacksSineAtTheGrantedFormat) {
     const SineCase c = GetParam();
     SDL1_2AudioDevice device;
     device.setNumChannels(0, c.channels);
     device.setSampleRate(c.sampleRate);
-    audiotest::SineCallback sine(440.0, c.sampleRate, c.channels);
+    FormatRecordingSine sine(440.0, c.sampleRate, c.channels);
     device.setCallback(&sine);
 
     const std::size_t mark = TestEnvironment::logText().size();
     ASSERT_TRUE(device.start());
+    // The callback knows the granted format before its first block.
+    EXPECT_EQ(sine.calls, 1);
+    EXPECT_EQ(sine.blocksBefore, 0);
+    EXPECT_EQ(sine.grantedInputs, c.channels);
+    EXPECT_EQ(sine.grantedOutputs, c.channels);
+    EXPECT_EQ(sine.grantedRate, c.sampleRate);
     // The granted format replaces the request: inputs and outputs both take the channel count.
     EXPECT_EQ(device.getNumInputs(), c.channels);
     EXPECT_EQ(device.getNumOutputs(), c.channels);
