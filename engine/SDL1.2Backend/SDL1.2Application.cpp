@@ -79,16 +79,22 @@ int SDL1_2Application::init(CmdLineParams& params) {
 
     globalData = appSettings.createGlobalData();
 
+    bool screenUnknown = false;
+    std::string screenUnknownReason;
     if (width == -1 || height == -1) {
         // The video subsystem must be up to ask for the screen; the full start follows.
         int screenWidth = 1280;
         int screenHeight = 720;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
-                info != nullptr && info->current_w > 0 && info->current_h > 0) {
-                screenWidth = info->current_w;
-                screenHeight = info->current_h;
-            }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            screenUnknown = true;
+            screenUnknownReason = SDL_GetError();
+        } else if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
+                   info != nullptr && info->current_w > 0 && info->current_h > 0) {
+            screenWidth = info->current_w;
+            screenHeight = info->current_h;
+        } else {
+            screenUnknown = true;
+            screenUnknownReason = "the display reports no size";
         }
         if (width == -1) {
             width = screenWidth;
@@ -98,6 +104,10 @@ int SDL1_2Application::init(CmdLineParams& params) {
         }
     }
     logEntry(L"SDL1.2Application: Screen width = ", width, L"; Screen height = ", height);
+    if (screenUnknown) {
+        logEntry(L"SDL1.2Application: SDL could not tell the screen size (", screenUnknownReason,
+                 L"); a size the options did not set is a fallback (1280 x 720).");
+    }
 
     // Only the window is essential: a machine whose joystick or audio support cannot start
     // still plays, without them.
