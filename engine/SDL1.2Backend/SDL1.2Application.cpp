@@ -413,12 +413,26 @@ void SDL1_2Application::quit() {
     logEntry(L"SDL1.2Application: quit() called.");
 }
 
+namespace {
+
+// A drawing-area coordinate as a window pixel, kept inside the window: a value outside the
+// range of Uint16 (or NaN) has no defined conversion.
+Uint16 windowPixel(float position, float area, float window) {
+    const float pixel = position / area * window;
+    const float last = window - 1.0f;
+    if (!(pixel > 0.0f) || !(last > 0.0f)) {
+        return 0;
+    }
+    return static_cast<Uint16>(pixel < last ? pixel : last);
+}
+
+} // namespace
+
 void SDL1_2Application::setMousePosition(const TwoFloats& position) {
     const TwoFloats& area = drawer->getDrawingAreaSize();
     const TwoFloats& window = drawer->getWindowSize();
-    const float x = position.x / area.x * window.x;
-    const float y = position.y / area.y * window.y;
-    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+    SDL_WarpMouse(windowPixel(position.x, area.x, window.x),
+                  windowPixel(position.y, area.y, window.y));
 }
 
 void SDL1_2Application::changeState(const std::wstring& name) {
