@@ -1,7 +1,8 @@
 // Game logic speed: one play-state update in a crowded arena (97 enemies, 24 mines, 400
 // debris triangles, 60 bullets), and one whole frame (update and draw) into a drawer that
-// only records its calls. The benchmark programs link the engine and the game but not the
-// test support library, so the two test doubles are compiled in here.
+// only records its calls; and every update of a 50,000-frame run whose ship never dies. The
+// benchmark programs link the engine and the game but not the test support library, so the
+// test doubles are compiled in here.
 #include "../tests/support/FakeApplication.cpp"
 #include "../tests/support/ImmortalShip.h"
 #include "../tests/support/RecordingDrawer.cpp"
