@@ -1,8 +1,10 @@
 // Game logic speed: one play-state update in a crowded arena (97 enemies, 24 mines, 400
 // debris triangles, 60 bullets), and one whole frame (update and draw) into a drawer that
-// only records its calls. The benchmark programs link the engine and the game but not the
-// test support library, so the two test doubles are compiled in here.
+// only records its calls; and every update of a 50,000-frame run whose ship never dies. The
+// benchmark programs link the engine and the game but not the test support library, so the
+// test doubles are compiled in here.
 #include "../tests/support/FakeApplication.cpp"
+#include "../tests/support/ImmortalShip.h"
 #include "../tests/support/RecordingDrawer.cpp"
 
 #include "Enemy.h"
@@ -18,9 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -127,6 +133,52 @@ void BM_CrowdedFrame(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations() * 60);
 }
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond);
+
+// A whole run of 50,000 frames by a ship that never dies (about 14 minutes of play): every
+// update is timed on its own, so the slowest one shows, not only the average. The counters
+// are the thread's CPU time per update (on a shared machine the wall time of one update also
+// holds whatever else ran meanwhile; its maximum is given as wall_max_us). Drawing, which
+// arms the mines, runs outside the timing.
+double threadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+void BM_ImmortalShipRun(benchmark::State& bench) {
+    constexpr long frames = 50000;
+    for (auto _ : bench) {
+        ImmortalShipRun run(static_cast<std::uint32_t>(bench.range(0)));
+        std::vector<double> micros;
+        micros.reserve(frames);
+        double wallMax = 0.0;
+        for (long frame = 0; frame < frames; ++frame) {
+            run.steer();
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double start = threadMicros();
+            run.state->update();
+            micros.push_back(threadMicros() - start);
+            const auto wallEnd = std::chrono::steady_clock::now();
+            wallMax = std::max(
+                wallMax, std::chrono::duration<double, std::micro>(wallEnd - wallStart).count());
+            run.draw();
+        }
+        const auto over =
+            std::count_if(micros.begin(), micros.end(), [](double us) { return us >= 1000.0; });
+        double total = 0.0;
+        for (const double us : micros) {
+            total += us;
+        }
+        std::sort(micros.begin(), micros.end());
+        bench.counters["mean_us"] = total / frames;
+        bench.counters["p99_us"] = micros[frames * 99 / 100];
+        bench.counters["p9999_us"] = micros[frames * 9999 / 10000];
+        bench.counters["max_us"] = micros.back();
+        bench.counters["over_1ms"] = static_cast<double>(over);
+        bench.counters["wall_max_us"] = wallMax;
+    }
+}
+BENCHMARK(BM_ImmortalShipRun)->Arg(2024)->Arg(77777)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

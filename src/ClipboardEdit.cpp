@@ -155,7 +155,7 @@ void GamePlayState::performScheduledEdit() {
     const auto n = enemies.size();
     if (clipboard.enemies.empty()) {
         copy();
-    } else if (n > 96 || n == 0 || GameRandom::next() > 0.95f) {
+    } else if (n > 96 || n == 0 || mines.size() > mineLimit || GameRandom::next() > 0.95f) {
         // Too many, or none left: back to the starting formation.
         enemies.clear();
         mines.clear();

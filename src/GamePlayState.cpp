@@ -209,12 +209,11 @@ void GamePlayState::removeKilled() {
         debris.insert(debris.end(), enemy.shards.begin(), enemy.shards.end());
         blobs.burst(enemy.position);
         enemies.erase(enemies.begin() + i);
-        if (!player->dead) {
-            if (globalData) {
-                globalData->counter.add(L"Enemy Killed", static_cast<int>(killValue), true);
-            }
-            shakeAmount = 1.0f;
+        // Every kill shakes the screen; only the score needs the ship alive.
+        if (!player->dead && globalData) {
+            globalData->counter.add(L"Enemy Killed", static_cast<int>(killValue), true);
         }
+        shakeAmount = 1.0f;
     }
 
     for (auto i = static_cast<long>(mines.size()) - 1; i >= 0; --i) {

@@ -46,6 +46,12 @@ public:
     void playClipboardNote();
     void performScheduledEdit();
 
+    // More mines than this and the next scheduled edit resets the arena, as more than 96
+    // enemies do: copy and paste double the mines while a good player keeps the enemies few,
+    // and the contact pass grows with the square of the objects. Ordinary play stays far
+    // below it, so its random draws are those of a schedule that counts only enemies.
+    static constexpr std::size_t mineLimit = 128;
+
     TriangleBackground background;
     TextLayout restartCache;
     TextLayout highScoreCache;

@@ -90,16 +90,22 @@ int SDL1_2Application::init(CmdLineParams& params) {
 
     globalData = appSettings.createGlobalData();
 
+    bool screenUnknown = false;
+    std::string screenUnknownReason;
     if (width == -1 || height == -1) {
         // The video subsystem must be up to ask for the screen; the full start follows.
         int screenWidth = 1280;
         int screenHeight = 720;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
-                info != nullptr && info->current_w > 0 && info->current_h > 0) {
-                screenWidth = info->current_w;
-                screenHeight = info->current_h;
-            }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            screenUnknown = true;
+            screenUnknownReason = SDL_GetError();
+        } else if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
+                   info != nullptr && info->current_w > 0 && info->current_h > 0) {
+            screenWidth = info->current_w;
+            screenHeight = info->current_h;
+        } else {
+            screenUnknown = true;
+            screenUnknownReason = "the display reports no size";
         }
         if (width == -1) {
             width = screenWidth;
@@ -109,6 +115,10 @@ int SDL1_2Application::init(CmdLineParams& params) {
         }
     }
     logEntry(L"SDL1.2Application: Screen width = ", width, L"; Screen height = ", height);
+    if (screenUnknown) {
+        logEntry(L"SDL1.2Application: SDL could not tell the screen size (", screenUnknownReason,
+                 L"); a size the options did not set is a fallback (1280 x 720).");
+    }
 
     // Only the window is essential: a machine whose joystick or audio support cannot start
     // still plays, without them.
@@ -537,12 +547,26 @@ void SDL1_2Application::quit() {
     logEntry(L"SDL1.2Application: quit() called.");
 }
 
+namespace {
+
+// A drawing-area coordinate as a window pixel, kept inside the window: a value outside the
+// range of Uint16 (or NaN) has no defined conversion.
+Uint16 windowPixel(float position, float area, float window) {
+    const float pixel = position / area * window;
+    const float last = window - 1.0f;
+    if (!(pixel > 0.0f) || !(last > 0.0f)) {
+        return 0;
+    }
+    return static_cast<Uint16>(pixel < last ? pixel : last);
+}
+
+} // namespace
+
 void SDL1_2Application::setMousePosition(const TwoFloats& position) {
     const TwoFloats& area = drawer->getDrawingAreaSize();
     const TwoFloats& window = drawer->getWindowSize();
-    const float x = position.x / area.x * window.x;
-    const float y = position.y / area.y * window.y;
-    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+    SDL_WarpMouse(windowPixel(position.x, area.x, window.x),
+                  windowPixel(position.y, area.y, window.y));
 }
 
 void SDL1_2Application::changeState(const std::wstring& name) {

@@ -7,6 +7,7 @@
 #include "helper/UTF8File.h"
 #include "helper/Utf8.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +17,29 @@
 
 namespace {
 
-extern "C" void onTerminationSignal(int) {
-    SDL1_2Application::requestQuitFromSignal();
+// Lock-free, so the handler may touch it.
+std::atomic<int> terminationSignals{0};
+
+extern "C" void onTerminationSignal(int signalNumber) {
+    if (terminationSignals.fetch_add(1) == 0) {
+        SDL1_2Application::requestQuitFromSignal();
+        return;
+    }
+    // The orderly stop has not come (a start that hangs, say): a second signal ends the
+    // program as it would have without a handler, as terminal programs do.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    sigaction(SIGTERM, &defaults, nullptr);
+    sigaction(SIGINT, &defaults, nullptr);
+    // Blocked while this handler runs; delivered, with its default action, on return.
+    raise(signalNumber);
 }
 
 // SIGTERM (a desktop logging out) and SIGINT end the run like closing the window, so the
 // scores and settings are written on the way out.
 void installSignalHandlers() {
+    static_assert(std::atomic<int>::is_always_lock_free);
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);

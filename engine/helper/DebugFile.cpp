@@ -25,6 +25,8 @@ std::unique_ptr<DebugFile>& slot() {
 DebugFile::DebugFile(const FilePath& path) {
     // Numbers and line numbers are plain decimal, whatever locale the program has set.
     imbue(std::locale::classic());
+    // Every entry up to a failed write is whole and flushed: worth keeping.
+    removeIncompleteFile = false;
     setFilePath(path);
 }
 

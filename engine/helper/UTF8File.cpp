@@ -3,13 +3,49 @@
 #include "helper/DebugFile.h"
 #include "helper/Utf8.h"
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+std::string errorText(int error) {
+    return error != 0 ? std::strerror(error) : "unknown error";
 }
+} // namespace
 
 UTF8File::~UTF8File() {
+    if (!stream.is_open()) {
+        return;
+    }
+    // Buffered text reaches the disk only here, so a full disk often shows only now. (The
+    // debug log flushes every entry as it goes, and must not log while it is destroyed.)
+    errno = 0;
+    stream.close();
+    if (writing && stream.fail() && removeIncompleteFile) {
+        writeFailed(L"close", errno);
+    }
+}
+
+void UTF8File::writeFailed(const wchar_t* step, int error) {
+    failed = true;
     if (stream.is_open()) {
         stream.close();
+    }
+    logEntry(L"UTF8File: Could not ", step, L" file: ", filePath, L": ", errorText(error));
+    if (!removeIncompleteFile) {
+        return;
+    }
+    std::string name;
+    wstringToChar(filePath.getPath(), name);
+    // unlink removes a symbolic link itself, never what it points at.
+    if (::unlink(name.c_str()) == 0) {
+        logEntry(L"UTF8File: Removed the incomplete file: ", filePath);
+    } else {
+        const int removeError = errno;
+        logEntry(L"UTF8File: Could not remove the incomplete file: ", filePath, L": ",
+                 errorText(removeError));
     }
 }
 
@@ -61,8 +97,16 @@ void UTF8File::initStream(bool forReading) {
             }
         }
     } else {
+        errno = 0;
         stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
-        stream.write(kByteOrderMark, 3);
+        if (stream.is_open()) {
+            writing = true;
+            stream.write(kByteOrderMark, 3);
+            if (!stream.good()) {
+                writeFailed(L"write", errno);
+                return;
+            }
+        }
     }
     if (!stream.good()) {
         failed = true;
@@ -95,12 +139,17 @@ void UTF8File::writeText(const std::wstring& text, bool flush) {
     }
     std::string bytes;
     wstringToChar(text, bytes);
-    if (failed) {
+    // A file opened for reading is never written (nor, on a failed write, removed).
+    if (failed || !writing) {
         return;
     }
+    errno = 0;
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (flush) {
+    if (flush && stream.good()) {
         stream.flush();
+    }
+    if (!stream.good()) {
+        writeFailed(L"write", errno);
     }
 }
 

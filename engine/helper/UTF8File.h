@@ -33,8 +33,16 @@ protected:
     void initStream(bool forReading);
     void checkParentDir();
 
+    // A file that could not be written completely is removed, so that whoever checks for it
+    // next finds it missing and writes it afresh rather than trusting a truncated copy.
+    bool removeIncompleteFile = true;
+
 private:
+    // Logs why writing failed, closes the stream and (unless told not to) removes the file.
+    void writeFailed(const wchar_t* step, int error);
+
     FilePath filePath;
     std::fstream stream;
     bool failed = false;
+    bool writing = false;
 };

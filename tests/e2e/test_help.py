@@ -1,5 +1,6 @@
 """--help prints the usage text, opens no window and leaves a log that tells the story."""
 
+import os
 import signal
 import unittest
 
@@ -71,6 +72,27 @@ class HelpTest(E2ETestCase):
         self.assertIn("SDL1.2Application: Could not initialise SDL.", messages)
         self.assertIn("SDL1.2Application: SDL says: nosuchdriver not available", messages)
         self.assertEqual(messages[-1], "SDL1.2Main: Quitting.")
+
+    def test_a_screen_size_sdl_cannot_tell_is_logged_as_a_fallback(self):
+        fallback = ("SDL1.2Application: SDL could not tell the screen size (nosuchdriver not "
+                    "available); a size the options did not set is a fallback (1280 x 720).")
+        cases = [((), "Screen width = 1280; Screen height = 720", True),
+                 (("-w", "640"), "Screen width = 640; Screen height = 720", True),
+                 (("-w", "640", "-h", "360"), "Screen width = 640; Screen height = 360", False)]
+        for args, size, is_fallback in cases:
+            with self.subTest(args=args):
+                self.session.clear_logs()
+                code, out, err = self.session.run("glintmere", *args,
+                                                  env={"SDL_VIDEODRIVER": "nosuchdriver"})
+                self.assertEqual(code, 1)
+                messages = self.session.log_messages()
+                at = messages.index("SDL1.2Application: " + size)
+                if is_fallback:
+                    self.assertEqual(messages[at + 1], fallback)
+                else:
+                    self.assertNotIn("screen size", messages[at + 1])
+                # config.txt would otherwise carry the sizes of the first case into the next.
+                os.remove(os.path.join(self.session.user_folder, "config.txt"))
 
     def test_a_first_run_with_help_does_not_store_it(self):
         self.session.run("glintmere", "--help")

@@ -71,6 +71,23 @@ class InputTest(E2ETestCase):
         self.sent("key", "--window", w, "x", expect="Probe: keyUp action= key=x modifier=0")
         self.assertIn("Probe: keyDown action= key=x modifier=0", self.probe_lines())
 
+    def test_the_game_moves_the_pointer_only_within_the_window(self):
+        # The window is 640 x 360 pixels at the screen's centre; the probe's keys 1 to 3 ask
+        # for the centre, a point far beyond the bottom-right corner and one far beyond the
+        # top-left corner.
+        w = self.window
+        left, top = [int(v) for v in
+                     self.session.xdotool("getwindowgeometry", w).split("Position:")[1]
+                     .split()[0].split(",")]
+        for key, pixel, position in [("2", (639, 359), "x=1278 y=718"),
+                                     ("1", (320, 180), "x=640 y=360"),
+                                     ("3", (0, 0), "x=0 y=0")]:
+            with self.subTest(key=key):
+                self.sent("key", "--window", w, key, expect="Probe: mouseMove " + position)
+                shell = dict(line.split("=", 1) for line in
+                             self.session.xdotool("getmouselocation", "--shell").split())
+                self.assertEqual((int(shell["X"]) - left, int(shell["Y"]) - top), pixel)
+
     def test_escape_bound_to_quit_ends_the_program(self):
         self.session.xdotool("key", "--window", self.window, "Escape")
         self.assertEqual(self.process.wait(timeout=30), 0)

@@ -53,6 +53,15 @@ public:
         if (action == L"Escape") {
             quit();
         }
+        // Keys 1 to 3 move the pointer: to the centre, and to points so far beyond the
+        // bottom-right and the top-left corner that a 16-bit pixel coordinate wraps.
+        static const TwoFloats warps[] = {
+            {640.0f, 360.0f}, {131272.0f, 131172.0f}, {-130872.0f, -130972.0f}};
+        if (keyName.size() == 1 && keyName[0] >= L'1' && keyName[0] <= L'3') {
+            const TwoFloats& to = warps[keyName[0] - L'1'];
+            logEntry(L"Probe: setMousePosition x=", to.x, L" y=", to.y);
+            setMousePosition(to);
+        }
         if (keyName == L"p" && glintmereSounder) {
             glintmereSounder->playerShot(0.0f);
             logEntry(L"Probe: playerShot(0)");

@@ -235,6 +235,45 @@ TEST_F(Clipboard, ScheduledEditResetsToTheStartingFormationAtNinetySevenOrNone) 
     }
 }
 
+TEST_F(Clipboard, ScheduledEditResetsWhenTheMinesPassTheirLimit) {
+    // Up to the limit the schedule draws and decides exactly as with a few mines; one more and
+    // the arena goes back to the starting formation without drawing for an edit.
+    struct Outcome {
+        std::wstring edit;
+        std::size_t mines;
+        std::uint32_t counterAfter;
+        int editCountdown;
+    };
+    const auto editWith = [&](std::size_t mines) {
+        SetUp();
+        emptyArena();
+        fillEnemies(20);
+        for (std::size_t i = 0; i < mines; ++i) {
+            addMine(TwoFloats(40.0f + static_cast<float>(i % 100) * 12.0f,
+                              600.0f + static_cast<float>(i / 100) * 12.0f));
+        }
+        state->clipboard.enemies.push_back(std::make_shared<Enemy>(TwoFloats(100.0f, 300.0f)));
+        GameRandom::setCounter(counterChoosing(1));
+        state->performScheduledEdit();
+        return Outcome{state->banner.getImage(), state->mines.size(), GameRandom::getCounter(),
+                       state->editCountdown};
+    };
+
+    const Outcome few = editWith(1);
+    const Outcome atLimit = editWith(GamePlayState::mineLimit);
+    const Outcome overLimit = editWith(GamePlayState::mineLimit + 1);
+
+    EXPECT_EQ(few.edit, L"Paste");
+    EXPECT_EQ(atLimit.edit, L"Paste");
+    EXPECT_EQ(atLimit.mines, GamePlayState::mineLimit);
+    EXPECT_EQ(atLimit.counterAfter, few.counterAfter);
+    EXPECT_EQ(atLimit.editCountdown, few.editCountdown);
+
+    EXPECT_EQ(overLimit.edit, L"Undo");
+    EXPECT_EQ(overLimit.mines, state->undoPoint.mines.size());
+    EXPECT_FALSE(state->pasteDue);
+}
+
 TEST_F(Clipboard, ScheduledEditChoosesByDrawAndPasteDue) {
     struct Case {
         int k;

@@ -210,7 +210,8 @@ TEST_F(PlayState, NothingScoresInTheFrameOfDeath) {
     EXPECT_EQ(state->debris.size(), 4u + 5u + 5u);
     EXPECT_EQ(state->debris[0], state->player->shards[0]);
     EXPECT_EQ(state->blobs.particles.size(), 16u);
-    EXPECT_EQ(state->shakeAmount, 0.0f);
+    // It still shakes the screen, as every kill does.
+    EXPECT_EQ(state->shakeAmount, 1.0f);
     EXPECT_EQ(globalData->highScore, 3);
     EXPECT_EQ(globalData->lastScore, 3);
     EXPECT_EQ(state->banner.getImage(), L"GameOver");

@@ -144,6 +144,62 @@ TEST_F(UTF8FileTest, WriteThatCannotOpenLogsOnceAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
 }
 
+// A disk that is full: the writes of "config.txt" go to /dev/full through a link of that
+// name. Small texts fail only when the buffer reaches the disk (at a flush or the close),
+// large ones in the write itself; either way the incomplete file goes, so that the next
+// start finds it missing and writes it afresh.
+struct FullDiskCase {
+    const char* label;
+    std::wstring text;
+    bool flush;
+    const char* step;
+};
+
+class UTF8FileFullDisk : public UTF8FileTest, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(UTF8FileFullDisk, LogsTheReasonAndRemovesTheIncompleteFile) {
+    std::filesystem::create_symlink("/dev/full", path("config.txt"));
+    LogWatch log;
+    {
+        UTF8File file(wide(path("config.txt")));
+        file.writeText(GetParam().text, GetParam().flush);
+        if (file.hasFailed()) {
+            // Nothing more is tried once writing has failed.
+            file.writeText(L"-w 800\n", true);
+        }
+    }
+    EXPECT_EQ(log.count(std::string("UTF8File: Could not ") + GetParam().step +
+                        " file: " + path("config.txt") + ": No space left on device\n"),
+              1u);
+    EXPECT_EQ(log.count("UTF8File: Could not "), 1u);
+    EXPECT_EQ(log.count("UTF8File: Removed the incomplete file: " + path("config.txt") + "\n"), 1u);
+    // The link is gone; the device it pointed at is untouched.
+    EXPECT_FALSE(std::filesystem::is_symlink(path("config.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("config.txt")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UTF8FileFullDisk,
+    testing::Values(FullDiskCase{"shortTextFailsAtTheClose", L"-a SDL\n", false, "close"},
+                    FullDiskCase{"flushedTextFailsAtTheWrite", L"-a SDL\n", true, "write"},
+                    FullDiskCase{"longTextFailsAtTheWrite", std::wstring(100000, L'x'), false,
+                                 "write"}),
+    [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.label); });
+
+TEST_F(UTF8FileTest, ReadingAFileNeverWritesOrRemovesIt) {
+    writeBytes(path("in.txt"), kBom + "a\n");
+    LogWatch log;
+    {
+        UTF8File file(wide(path("in.txt")));
+        std::wstring line;
+        EXPECT_FALSE(file.readLine(line));
+        file.writeText(L"b\n", true);
+    }
+    EXPECT_EQ(readBytes(path("in.txt")), kBom + "a\n");
+    EXPECT_EQ(log.count("UTF8File: "), 0u);
+}
+
 TEST_F(UTF8FileTest, EmptyTextWritesNothingButTheMark) {
     LogWatch log;
     {
