@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "drawing/DefaultLine.h"
+#include "drawing/FrameBufferCalls.h"
 #include "drawing/FreetypeFontAtlas.h"
 #include "drawing/GlewLoader.h"
 #include "helper/DebugFile.h"
@@ -188,10 +189,6 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
         glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
                    static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     }
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    windowFrameBuffer = static_cast<unsigned int>(bound);
-
     logEntry(L"GLESDrawer: Loading default shader.");
     if (loadShader(vertexSource, fragmentSource, defaultShaderName)) {
         logEntry(L"GLESDrawer: Default shader loaded.");
@@ -258,15 +255,20 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
     bindVertexArray(0);
 
     if (canSupport(FrameBuffer)) {
+        logEntry(L"GLESDrawer: Frame buffer through ", frameBufferCalls.name(), L".");
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        windowFrameBuffer = static_cast<unsigned int>(bound);
         const int areaWidth = static_cast<int>(drawingAreaSize.x);
         const int areaHeight = static_cast<int>(drawingAreaSize.y);
-        glGenFramebuffers(1, &frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        const FrameBufferCalls& fb = frameBufferCalls;
+        fb.genFramebuffers(1, &frameBuffer);
+        fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
         GLuint depth = 0;
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, areaWidth, areaHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        fb.genRenderbuffers(1, &depth);
+        fb.bindRenderbuffer(GL_RENDERBUFFER, depth);
+        fb.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, areaWidth, areaHeight);
+        fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         GLuint colour = 0;
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
@@ -276,7 +278,7 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, areaWidth, areaHeight, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        fb.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         ImageInfo info;
         info.width = drawingAreaSize.x;
         info.height = drawingAreaSize.y;
@@ -286,13 +288,16 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
             {0, 0, 0, 0, 0, info.height, 0, 1, info.width, 0, 1, 0, info.width, info.height, 1, 1},
             info.vertexArray, info.vertexBuffer);
         images.emplace(getFrameBufferImageName(), info);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        if (fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
             logEntry(L"GLESDrawer: Frame buffer initialised.");
         } else {
             logEntry(L"GLESDrawer: Could not create frame buffer.");
         }
         glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
+        fb.bindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
+    } else {
+        logEntry(L"GLESDrawer: No frame buffer objects on this driver; drawing stays on the "
+                 L"window.");
     }
 
     projection = orthographicRows(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
@@ -1027,7 +1032,7 @@ void GLESDrawer::startFrameBuffer() {
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    frameBufferCalls.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     savedModelview = modelview;
     modelview = identityMatrix();
     sendModelview();
@@ -1042,7 +1047,7 @@ void GLESDrawer::stopFrameBuffer() {
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
+    frameBufferCalls.bindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
     modelview = savedModelview;
     sendModelview();
     resetViewport();
@@ -1057,7 +1062,8 @@ bool GLESDrawer::canSupport(int feature) {
         logEntry(L"GLESDrawer: canSupport(Shaders): ", answer);
         break;
     case FrameBuffer:
-        answer = GLEW_VERSION_2_0;
+        frameBufferCalls = FrameBufferCalls::find(FrameBufferCalls::Source::Core);
+        answer = GLEW_VERSION_2_0 && frameBufferCalls.available();
         logEntry(L"GLESDrawer: canSupport(FrameBuffer): ", answer);
         break;
     case VertexArrayObjects:

@@ -3,6 +3,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/DrawerGeometry.h"
 #include "drawing/FontAtlas.h"
+#include "drawing/FrameBufferCalls.h"
 #include "drawing/TextLayout.h"
 
 #include <map>
@@ -170,6 +171,7 @@ private:
     unsigned int frameBuffer = 0;
     unsigned int windowFrameBuffer = 0;
     unsigned int currentTexture = 0;
+    FrameBufferCalls frameBufferCalls;
     unsigned int currentVertexArray = 0;
     std::wstring currentShader;
     FontAtlas::Creator* fontAtlasCreator;

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "drawing/DefaultLine.h"
+#include "drawing/FrameBufferCalls.h"
 #include "drawing/FreetypeFontAtlas.h"
 #include "drawing/GlewLoader.h"
 #include "helper/DebugFile.h"
@@ -93,21 +94,27 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
                    static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     }
 
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
-    windowFrameBuffer = static_cast<unsigned int>(bound);
+    // The fixed-function drawer has always used the EXT entry points; core ones where only
+    // those exist.
+    frameBufferCalls = FrameBufferCalls::find(FrameBufferCalls::Source::Ext);
     const int areaWidth = static_cast<int>(drawingAreaSize.x);
     const int areaHeight = static_cast<int>(drawingAreaSize.y);
     bool frameBufferComplete = false;
-    if (glGenFramebuffersEXT != nullptr && glGenRenderbuffersEXT != nullptr) {
-        glGenFramebuffersEXT(1, &frameBuffer);
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
+    if (frameBufferCalls.available()) {
+        if (!reduced) {
+            logEntry(L"GLImmediateDrawer: Frame buffer through ", frameBufferCalls.name(), L".");
+        }
+        const FrameBufferCalls& fb = frameBufferCalls;
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        windowFrameBuffer = static_cast<unsigned int>(bound);
+        fb.genFramebuffers(1, &frameBuffer);
+        fb.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
         GLuint depth = 0;
-        glGenRenderbuffersEXT(1, &depth);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, areaWidth, areaHeight);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                     GL_RENDERBUFFER_EXT, depth);
+        fb.genRenderbuffers(1, &depth);
+        fb.bindRenderbuffer(GL_RENDERBUFFER, depth);
+        fb.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, areaWidth, areaHeight);
+        fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         GLuint colour = 0;
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
@@ -117,17 +124,15 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, areaWidth, areaHeight, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                  colour, 0);
+        fb.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         ImageInfo info;
         info.width = drawingAreaSize.x;
         info.height = drawingAreaSize.y;
         info.texture = colour;
         images.emplace(getFrameBufferImageName(), info);
-        frameBufferComplete =
-            glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+        frameBufferComplete = fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, windowFrameBuffer);
+        fb.bindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
     }
     if (!frameBufferComplete) {
         logEntry(L"GLImmediateDrawer: Could not create frame buffer.");
@@ -811,8 +816,8 @@ void GLImmediateDrawer::startFrameBuffer() {
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    frameBufferCalls.bindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, static_cast<GLsizei>(drawingAreaSize.x),
                static_cast<GLsizei>(drawingAreaSize.y));
     // y up, so that the texture drawn with drawImage comes out upright.
@@ -823,7 +828,7 @@ void GLImmediateDrawer::stopFrameBuffer() {
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, windowFrameBuffer);
+    frameBufferCalls.bindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
     resetViewport();
 }
 

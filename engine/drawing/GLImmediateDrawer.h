@@ -3,6 +3,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/DrawerGeometry.h"
 #include "drawing/FontAtlas.h"
+#include "drawing/FrameBufferCalls.h"
 #include "drawing/TextLayout.h"
 
 #include <map>
@@ -119,6 +120,7 @@ private:
     // The frame buffer the window shows (SDL's own object under sdl12-compat, else 0).
     unsigned int windowFrameBuffer = 0;
     unsigned int currentTexture = 0;
+    FrameBufferCalls frameBufferCalls;
     std::wstring currentShader;
     FontAtlas::Creator* fontAtlasCreator;
     std::map<int, CustomBlendMode*> customBlendModes;

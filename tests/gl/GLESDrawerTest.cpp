@@ -227,3 +227,61 @@ TEST(BothDrawers, DrawTheSameSceneAlike) {
     // Rasterisation differs only along a few edges.
     EXPECT_LT(different, a.size() / 1000) << "worst difference " << worst;
 }
+
+namespace {
+
+// Opens this process's window on a driver that claims OpenGL 2.1 and lacks the named
+// extensions. False when the window was already open on the full driver (the whole program
+// run at once rather than one test per process, as ctest runs it).
+bool openOlderDriverWindow(const char* removedExtensions) {
+    ::setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+    ::setenv("MESA_EXTENSION_OVERRIDE", removedExtensions, 1);
+    if (!openTestWindow()) {
+        return false;
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && std::string(version).rfind("2.1", 0) == 0;
+}
+
+} // namespace
+
+TEST(GLESDrawerOnOlderDrivers, FrameBufferThroughTheEXTEntryPoints) {
+    if (!openOlderDriverWindow("-GL_ARB_framebuffer_object")) {
+        GTEST_SKIP() << "needs a process of its own (ctest runs it so)";
+    }
+    ASSERT_TRUE(GLESDrawer::isSupported());
+    GLESDrawer drawer;
+    AppSettings settings;
+    drawer.initialise(1280, 720, settings);
+    EXPECT_TRUE(drawer.canSupport(FrameBuffer));
+    drawer.beginFrame();
+    drawer.startFrameBuffer();
+    drawer.beginFrame();
+    drawer.fillRect({0, 0}, {1280, 10}, {1, 0, 0}, 1.0f);
+    drawer.stopFrameBuffer();
+    drawer.drawImage(drawer.getFrameBufferImageName(), {0, 0}, {1, 1}, white, 1.0f);
+    const Screen screen(drawer);
+    EXPECT_GT(screen.at(640, 5).r, 200);
+    EXPECT_FALSE(screen.lit(640, 20));
+    const std::string log = TestEnvironment::logText();
+    EXPECT_NE(log.find("GLESDrawer: Frame buffer through EXT_framebuffer_object."),
+              std::string::npos);
+    EXPECT_NE(log.find("GLESDrawer: Frame buffer initialised."), std::string::npos);
+}
+
+TEST(GLESDrawerOnOlderDrivers, NoFrameBufferWithoutEntryPoints) {
+    if (!openOlderDriverWindow("-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object")) {
+        GTEST_SKIP() << "needs a process of its own (ctest runs it so)";
+    }
+    GLESDrawer drawer;
+    EXPECT_FALSE(drawer.canSupport(FrameBuffer));
+    EXPECT_NE(TestEnvironment::logText().find("GLESDrawer: canSupport(FrameBuffer): 0"),
+              std::string::npos);
+    // Drawing stays on the window.
+    AppSettings settings;
+    drawer.initialise(1280, 720, settings);
+    drawer.startFrameBuffer();
+    drawer.stopFrameBuffer();
+    EXPECT_EQ(TestEnvironment::logText().find("GLESDrawer: Frame buffer initialised."),
+              std::string::npos);
+}
