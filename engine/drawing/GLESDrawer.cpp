@@ -504,7 +504,7 @@ void logInfoLog(const std::wstring& header, const std::wstring& name, GLuint obj
 bool GLESDrawer::loadShader(const std::wstring& vertexText, const std::wstring& fragmentText,
                             const std::wstring& name) {
     logEntry(L"GLESDrawer: Loading shader ", name);
-    if (!GLEW_VERSION_2_0 || glCreateProgram == nullptr) {
+    if (!canSupport(Shaders)) {
         logEntry(L"GLESDrawer: System does not support shaders. Shader ", name, L" not loaded.");
         return false;
     }
@@ -1058,7 +1058,7 @@ bool GLESDrawer::canSupport(int feature) {
     bool answer = false;
     switch (feature) {
     case Shaders:
-        answer = GLEW_VERSION_2_0;
+        answer = GLEW_VERSION_2_0 && glCreateProgram != nullptr;
         logEntry(L"GLESDrawer: canSupport(Shaders): ", answer);
         break;
     case FrameBuffer:

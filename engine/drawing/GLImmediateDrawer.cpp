@@ -347,7 +347,7 @@ bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource,
     }
     // The older form skipped this check; calling absent entry points would crash, so it only
     // stays quiet about it.
-    if (!shadersAvailable()) {
+    if (reduced ? !shadersAvailable() : !canSupport(Shaders)) {
         if (!reduced) {
             logEntry(L"GLImmediateDrawer: System does not support shaders. Shader ", name,
                      L" not loaded.");

@@ -546,3 +546,24 @@ TEST(GLImmediateDrawer, SizesBeforeInitialise) {
     EXPECT_EQ(drawer.getWindowSize(), TwoFloats(1280, 720));
     EXPECT_EQ(drawer.getImage(L"-default-line-"), nullptr);
 }
+
+TEST_P(DrawerPixels, LoadingAShaderAsksWhetherShadersAreSupported) {
+    const std::string prefix =
+        std::string(GetParam().name) == "Shader" ? "GLESDrawer: " : "GLImmediateDrawer: ";
+    const size_t before = TestEnvironment::logText().size();
+    EXPECT_TRUE(drawer->loadShader(L"#version 120\nvoid main() { gl_Position = ftransform(); }",
+                                   L"#version 120\nvoid main() { gl_FragColor = vec4(1.0); }",
+                                   L"Probe"));
+    const std::string log = TestEnvironment::logText().substr(before);
+    if (std::string(GetParam().name) == "ImmediateReduced") {
+        // The older form checks quietly.
+        EXPECT_EQ(log.find("canSupport("), std::string::npos) << log;
+    } else {
+        const size_t loading = log.find(prefix + "Loading shader Probe");
+        const size_t asked = log.find(prefix + "canSupport(Shaders): 1");
+        const size_t loaded = log.find(prefix + "Shader Probe loaded.");
+        ASSERT_NE(asked, std::string::npos) << log;
+        EXPECT_LT(loading, asked);
+        EXPECT_LT(asked, loaded);
+    }
+}
