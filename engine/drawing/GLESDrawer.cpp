@@ -457,6 +457,17 @@ void GLESDrawer::forgetTexture(unsigned int texture) {
             }
         }
     }
+    // Cached text drawn from this texture would draw a deleted name, or a reused one.
+    for (auto it = textCache.begin(); it != textCache.end();) {
+        const std::vector<Batch>& batches = it->second.batches;
+        if (std::any_of(batches.begin(), batches.end(),
+                        [texture](const Batch& b) { return b.texture == texture; })) {
+            deleteTextGeometry(it->second);
+            it = textCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
     GLuint name = texture;
     glDeleteTextures(1, &name);
     if (currentTexture == texture) {

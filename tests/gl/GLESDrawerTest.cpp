@@ -230,6 +230,55 @@ TEST(BothDrawers, DrawTheSameSceneAlike) {
 
 namespace {
 
+// A kept layout drawn, its font released and loaded again at another size under the same
+// name, then the layout drawn again.
+std::vector<unsigned char> drawAfterFontReload(Drawer& drawer) {
+    AppSettings settings;
+    settings.drawingAreaMode = KeepRatio;
+    drawer.initialise(1280, 720, settings);
+    drawer.loadFont(L"LeagueGothic", 32.0f, L"Font1");
+    TextLayout layout;
+    drawer.beginFrame();
+    drawer.drawText(L"Score 1234", L"Font1", layout, {100, 200}, 1000.0f, 0, 1.0f, white, 1.0f);
+    drawer.endFrame();
+    drawer.releaseFont(L"Font1");
+    drawer.loadFont(L"LeagueGothic", 64.0f, L"Font1");
+    drawer.beginFrame();
+    drawer.drawText(L"Score 1234", L"Font1", layout, {100, 200}, 1000.0f, 0, 1.0f, white, 1.0f);
+    std::vector<unsigned char> pixels;
+    drawer.grabScreen(pixels);
+    drawer.endFrame();
+    return pixels;
+}
+
+} // namespace
+
+TEST(BothDrawers, KeptTextDrawsTheReloadedFont) {
+    ASSERT_TRUE(openTestWindow());
+    if (testFontPath().empty()) {
+        GTEST_SKIP() << "LeagueGothic.ttf not found";
+    }
+    const auto fonts = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "fonts";
+    std::filesystem::create_directories(fonts);
+    std::error_code ignored;
+    std::filesystem::copy_file(FilePath(testFontPath()).toUtf8(), fonts / "LeagueGothic.ttf",
+                               std::filesystem::copy_options::skip_existing, ignored);
+    GLImmediateDrawer immediate;
+    const std::vector<unsigned char> a = drawAfterFontReload(immediate);
+    GLESDrawer shader;
+    const std::vector<unsigned char> b = drawAfterFontReload(shader);
+    ASSERT_EQ(a.size(), b.size());
+    size_t lit = 0, different = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        lit += a[i] > 0 ? 1 : 0;
+        different += std::abs(int(a[i]) - int(b[i])) > 12 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 1000u);
+    EXPECT_LT(different, lit / 50) << "of " << lit << " lit bytes";
+}
+
+namespace {
+
 // Opens this process's window on a driver that claims OpenGL 2.1 and lacks the named
 // extensions. False when the window was already open on the full driver (the whole program
 // run at once rather than one test per process, as ctest runs it).
