@@ -613,6 +613,21 @@ void GLESDrawer::loadFont(const std::wstring& fontFileName, float size, const st
     logEntry(L"GLESDrawer: Font ", name, L" loaded.");
 }
 
+void GLESDrawer::releaseFontTextures(const FontInfo& font) {
+    // The first picture goes through releaseImage on its first glyph; glyphs added after it
+    // was full live in further textures. The lowest character need not be in the first.
+    const AtlasRegion* first =
+        font.atlas != nullptr && font.atlas->regionCount > 0 ? &font.atlas->regions[0] : nullptr;
+    const ImageInfo* image = first != nullptr ? getImage(first->name) : nullptr;
+    for (size_t i = 0; i < font.textures.size(); ++i) {
+        if (i == 0 && image != nullptr && image->texture == font.textures[0]) {
+            releaseImage(first->name);
+        } else {
+            forgetTexture(font.textures[i]);
+        }
+    }
+}
+
 void GLESDrawer::releaseFont(const std::wstring& name) {
     logEntry(L"GLESDrawer: Releasing font ", name);
     auto found = fonts.find(name);
@@ -620,13 +635,7 @@ void GLESDrawer::releaseFont(const std::wstring& name) {
         logEntry(L"GLESDrawer: Could not find font ", name, L" to release.");
         return;
     }
-    FontInfo& font = found->second;
-    if (!font.glyphs.empty()) {
-        releaseImage(font.glyphs.begin()->second.imageName);
-    }
-    for (size_t i = 1; i < font.textures.size(); ++i) {
-        forgetTexture(font.textures[i]);
-    }
+    releaseFontTextures(found->second);
     fonts.erase(found);
     logEntry(L"GLESDrawer: Font ", name, L" released.");
 }

@@ -129,6 +129,7 @@ private:
     bool bindTexture(unsigned int texture);
     void bindVertexArray(unsigned int vertexArray);
     void forgetTexture(unsigned int texture);
+    void releaseFontTextures(const FontInfo& font);
     const ShaderInfo& shader();
     void sendModelview();
     void sendProjection();
@@ -170,8 +171,8 @@ private:
     TextLayout scratchLayout;
     unsigned int frameBuffer = 0;
     unsigned int windowFrameBuffer = 0;
-    unsigned int currentTexture = 0;
     FrameBufferCalls frameBufferCalls;
+    unsigned int currentTexture = 0;
     unsigned int currentVertexArray = 0;
     std::wstring currentShader;
     FontAtlas::Creator* fontAtlasCreator;

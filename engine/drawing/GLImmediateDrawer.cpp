@@ -455,6 +455,21 @@ void GLImmediateDrawer::loadFont(const std::wstring& fontFileName, float size,
     }
 }
 
+void GLImmediateDrawer::releaseFontTextures(const FontInfo& font) {
+    // The first picture goes through releaseImage on its first glyph; glyphs added after it
+    // was full live in further textures. The lowest character need not be in the first.
+    const AtlasRegion* first =
+        font.atlas != nullptr && font.atlas->regionCount > 0 ? &font.atlas->regions[0] : nullptr;
+    const ImageInfo* image = first != nullptr ? getImage(first->name) : nullptr;
+    for (size_t i = 0; i < font.textures.size(); ++i) {
+        if (i == 0 && image != nullptr && image->texture == font.textures[0]) {
+            releaseImage(first->name);
+        } else {
+            forgetTexture(font.textures[i]);
+        }
+    }
+}
+
 void GLImmediateDrawer::releaseFont(const std::wstring& name) {
     if (!reduced) {
         logEntry(L"GLImmediateDrawer: Releasing font ", name);
@@ -466,14 +481,7 @@ void GLImmediateDrawer::releaseFont(const std::wstring& name) {
         }
         return;
     }
-    FontInfo& font = found->second;
-    if (!font.glyphs.empty()) {
-        releaseImage(font.glyphs.begin()->second.imageName);
-    }
-    // Glyphs added after the first picture was full live in further textures of their own.
-    for (size_t i = 1; i < font.textures.size(); ++i) {
-        forgetTexture(font.textures[i]);
-    }
+    releaseFontTextures(found->second);
     fonts.erase(found);
     if (!reduced) {
         logEntry(L"GLImmediateDrawer: Font ", name, L" released.");

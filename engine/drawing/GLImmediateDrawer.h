@@ -101,6 +101,7 @@ private:
     void setTextureParameters(bool repeat);
     void bindTexture(unsigned int texture, bool selectUnit);
     void forgetTexture(unsigned int texture);
+    void releaseFontTextures(const FontInfo& font);
     void drawTexturedQuad(const ImageInfo& image, const TwoFloats& size, const TwoFloats& texFrom,
                           const TwoFloats& texTo);
     void loadProjection(float width, float height, bool yUp);
@@ -119,8 +120,8 @@ private:
     unsigned int frameBuffer = 0;
     // The frame buffer the window shows (SDL's own object under sdl12-compat, else 0).
     unsigned int windowFrameBuffer = 0;
-    unsigned int currentTexture = 0;
     FrameBufferCalls frameBufferCalls;
+    unsigned int currentTexture = 0;
     std::wstring currentShader;
     FontAtlas::Creator* fontAtlasCreator;
     std::map<int, CustomBlendMode*> customBlendModes;
