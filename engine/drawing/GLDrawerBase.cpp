@@ -76,6 +76,7 @@ void GLDrawerBase::initialiseWindow(int windowWidth, int windowHeight,
 }
 
 void GLDrawerBase::initialiseFrameBuffer(FrameBufferCalls::Source preferred) {
+    flushPending();
     frameBufferCalls = FrameBufferCalls::find(preferred);
     bool complete = false;
     if (frameBufferCalls.available()) {
@@ -147,6 +148,7 @@ void GLDrawerBase::setTextureParameters(bool repeat) {
 unsigned int GLDrawerBase::uploadTexture(unsigned char* pixels, int width, int height,
                                          const std::wstring& what, bool atlas, float& spanX,
                                          float& spanY) {
+    flushPending();
     if (pixels == nullptr) {
         if (!texts.verbose) {
             drawerEntry(L"GLImmediateDrawer::loadImage(): No data passed in!");
@@ -239,6 +241,7 @@ void GLDrawerBase::loadTextureAtlas(unsigned char* pixels, int width, int height
 }
 
 void GLDrawerBase::forgetTexture(unsigned int texture) {
+    flushPending();
     std::vector<ImageInfo> forgotten;
     for (auto it = images.begin(); it != images.end();) {
         if (it->second.texture == texture) {
@@ -352,6 +355,7 @@ void GLDrawerBase::registerUniform(const std::wstring& uniformName) {
 }
 
 void GLDrawerBase::releaseShader(const std::wstring& name) {
+    flushPending();
     note(L"Releasing shader ", name);
     auto found = shaders.find(name);
     if (found == shaders.end()) {
@@ -366,6 +370,7 @@ void GLDrawerBase::releaseShader(const std::wstring& name) {
 }
 
 void GLDrawerBase::setUniform(const std::wstring& uniformName, float value) {
+    flushPending();
     if (glUniform1f == nullptr) {
         return;
     }
@@ -431,6 +436,7 @@ void GLDrawerBase::releaseFont(const std::wstring& name) {
 }
 
 void GLDrawerBase::grabScreen(std::vector<unsigned char>& out) {
+    flushPending();
     const int width = static_cast<int>(windowSize.x);
     const int height = static_cast<int>(windowSize.y);
     out.assign(static_cast<size_t>(width) * height * 3, 0);
@@ -440,6 +446,7 @@ void GLDrawerBase::grabScreen(std::vector<unsigned char>& out) {
 }
 
 void GLDrawerBase::setBlendMode(int mode) {
+    flushPending();
     if (mode == AlphaBlend || mode == AdditiveBlend) {
         glBlendFunc(GL_SRC_ALPHA, mode == AlphaBlend ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
         if (glBlendEquation != nullptr) {
@@ -498,6 +505,7 @@ const ImageInfo* GLDrawerBase::getImage(const std::wstring& name) {
 
 GlyphMap::iterator GLDrawerBase::loadMissingGlyph(wchar_t character, GlyphMap& glyphs,
                                                   const std::wstring& fontName) {
+    flushPending();
     FontInfo& font = fonts[fontName];
     const std::shared_ptr<FontAtlas> atlas = font.atlas;
     note(L"Loading missing glyph ", character, L" to font ", fontName);

@@ -102,6 +102,9 @@ protected:
     // Logs the answer as the form words it.
     bool reportSupport(const wchar_t* feature, bool answer);
 
+    // Draws whatever the drawer has queued: called before anything that could change how it
+    // would come out (state, textures, the frame buffer, reading pixels).
+    virtual void flushPending() {}
     // Whether the GLSL entry points are there (asked quietly by the older form).
     virtual bool shaderEntryPoints() const = 0;
     // Before linking: attribute locations the drawer relies on.

@@ -228,6 +228,18 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(8));
     logEntry(L"GLESDrawer: Connected line VAO initialised.");
+
+    // Sprites of the built-in program: (x, y, u, v, red, green, blue, alpha) per vertex.
+    glGenVertexArrays(1, &batchVertexArray);
+    bindVertexArray(batchVertexArray);
+    glGenBuffers(1, &batchBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(16));
     bindVertexArray(0);
 
     if (canSupport(FrameBuffer)) {
@@ -341,12 +353,16 @@ void GLESDrawer::locateUniforms(ShaderInfo& info) {
 }
 
 void GLESDrawer::beginFrame() {
+    flushPending();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     modelview = identityMatrix();
     sendModelview();
 }
 
 void GLESDrawer::endFrame() {
+    flushPending();
+    lastFrameDrawCalls = drawCalls;
+    drawCalls = 0;
     currentTexture = 0;
     modelviewStack.clear();
     for (auto it = textCache.begin(); it != textCache.end();) {
@@ -360,6 +376,7 @@ void GLESDrawer::endFrame() {
 }
 
 void GLESDrawer::useShader(const std::wstring& name) {
+    flushPending();
     currentShader = name.empty() ? std::wstring(defaultShaderName) : name;
     const ShaderInfo& info = shaders[currentShader];
     if (glUseProgram != nullptr) {
@@ -376,6 +393,62 @@ void GLESDrawer::drawQuadFrom(const ImageInfo& image) {
     bindTexture(image.texture);
     bindVertexArray(image.vertexArray);
     glDrawArrays(GL_TRIANGLE_STRIP, image.firstVertex, 4);
+    ++drawCalls;
+}
+
+bool GLESDrawer::batching() const {
+    return batchVertexArray != 0 && currentShader == defaultShaderName;
+}
+
+void GLESDrawer::queueQuad(const ImageInfo& image, const Matrix4& placement, const TwoFloats& size,
+                           const TwoFloats& texFrom, const TwoFloats& texTo,
+                           const ThreeFloats& colour, float alpha) {
+    if (image.texture != batchTexture) {
+        flushPending();
+        batchTexture = image.texture;
+    }
+    // The corners in the order a strip draws them, each with the transform the shader would
+    // have applied, so that quads of one texture can go out together.
+    const Matrix4 m = multiply(modelview, placement);
+    const float corners[4][4] = {{0, 0, texFrom.x, texFrom.y},
+                                 {0, size.y, texFrom.x, texTo.y},
+                                 {size.x, 0, texTo.x, texFrom.y},
+                                 {size.x, size.y, texTo.x, texTo.y}};
+    // The strip's two triangles as OpenGL forms them: (0, 1, 2) and (2, 1, 3).
+    for (int k : {0, 1, 2, 2, 1, 3}) {
+        const float x = corners[k][0], y = corners[k][1];
+        batchVertices.insert(batchVertices.end(),
+                             {m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13],
+                              corners[k][2], corners[k][3], colour.x, colour.y, colour.z, alpha});
+    }
+}
+
+void GLESDrawer::flushPending() {
+    if (batchVertices.empty()) {
+        return;
+    }
+    const Matrix4 kept = modelview;
+    modelview = identityMatrix();
+    sendModelview();
+    bindTexture(batchTexture);
+    bindVertexArray(batchVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
+    const auto bytes = static_cast<GLsizeiptr>(batchVertices.size() * sizeof(float));
+    if (bytes > batchBufferBytes) {
+        batchBufferBytes = std::max<GLsizeiptr>(bytes, 2 * batchBufferBytes);
+        glBufferData(GL_ARRAY_BUFFER, batchBufferBytes, nullptr, GL_STREAM_DRAW);
+    } else {
+        // A fresh store each time: the driver need not wait for the last draw from it.
+        glBufferData(GL_ARRAY_BUFFER, batchBufferBytes, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batchVertices.data());
+    setFlag(shader().useVertexColourLocation, 1.0f);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batchVertices.size() / 8));
+    ++drawCalls;
+    setFlag(shader().useVertexColourLocation, 0.0f);
+    batchVertices.clear();
+    modelview = kept;
+    sendModelview();
 }
 
 void GLESDrawer::drawImage(const std::wstring& name, const TwoFloats& position,
@@ -384,10 +457,18 @@ void GLESDrawer::drawImage(const std::wstring& name, const TwoFloats& position,
     if (found == images.end() || found->second.vertexArray == 0) {
         return;
     }
+    const ImageInfo& image = found->second;
+    const Matrix4 m =
+        multiply(translationMatrix(position.x, position.y), scaleMatrix(scale.x, scale.y));
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(image.width, image.height), image.texOrigin,
+                  image.texOrigin + image.texSpan, colour, alpha);
+        return;
+    }
     push();
-    place(multiply(translationMatrix(position.x, position.y), scaleMatrix(scale.x, scale.y)));
+    place(m);
     tint(colour, alpha);
-    drawQuadFrom(found->second);
+    drawQuadFrom(image);
     pop();
 }
 
@@ -398,15 +479,21 @@ void GLESDrawer::drawRotatedImage(const std::wstring& name, const TwoFloats& pos
     if (found == images.end() || found->second.vertexArray == 0) {
         return;
     }
+    const ImageInfo& image = found->second;
     const TwoFloats offset(pivot.x * scale.x, pivot.y * scale.y);
     Matrix4 m = translationMatrix(position.x + offset.x, position.y + offset.y);
     m = multiply(m, rotationMatrix(-angle));
     m = multiply(m, translationMatrix(-offset.x, -offset.y));
     m = multiply(m, scaleMatrix(scale.x, scale.y));
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(image.width, image.height), image.texOrigin,
+                  image.texOrigin + image.texSpan, colour, alpha);
+        return;
+    }
     push();
     place(m);
     tint(colour, alpha);
-    drawQuadFrom(found->second);
+    drawQuadFrom(image);
     pop();
 }
 
@@ -428,23 +515,32 @@ void GLESDrawer::drawSubImage(const std::wstring& name, const TwoFloats& positio
     const TwoFloats& o = image.texOrigin;
     const TwoFloats& s = image.texSpan;
     auto at = [&](float u, float v) { return TwoFloats(o.x + u * s.x, o.y + v * s.y); };
+    const Matrix4 m = multiply(
+        translationMatrix(position.x, position.y),
+        scaleMatrix(scale.x * image.width * subSize.x, scale.y * image.height * subSize.y));
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(1.0f, 1.0f), at(subOrigin.x, subOrigin.y),
+                  at(subOrigin.x + subSize.x, subOrigin.y + subSize.y), colour, alpha);
+        return;
+    }
+    flushPending();
     writeSubImageCoordinates(at(subOrigin.x, subOrigin.y), at(subOrigin.x, subOrigin.y + subSize.y),
                              at(subOrigin.x + subSize.x, subOrigin.y),
                              at(subOrigin.x + subSize.x, subOrigin.y + subSize.y));
     push();
-    place(multiply(
-        translationMatrix(position.x, position.y),
-        scaleMatrix(scale.x * image.width * subSize.x, scale.y * image.height * subSize.y)));
+    place(m);
     bindTexture(image.texture);
     bindVertexArray(subVertexArray);
     tint(colour, alpha);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     pop();
 }
 
 void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& position,
                                 const TwoFloats& size, const TwoFloats& texOrigin,
                                 const TwoFloats& texSpan, const ThreeFloats& colour, float alpha) {
+    flushPending();
     auto found = images.find(name);
     if (found == images.end() || subVertexArray == 0) {
         return;
@@ -460,6 +556,7 @@ void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& posit
     bindVertexArray(subVertexArray);
     tint(colour, alpha);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     pop();
 }
 
@@ -528,6 +625,7 @@ bool sameGlyphs(const std::vector<PlacedGlyph>& a, const std::vector<PlacedGlyph
 void GLESDrawer::drawText(const std::wstring& text, const std::wstring& fontName,
                           TextLayout& layout, const TwoFloats& position, float maxWidth,
                           int alignment, float scale, const ThreeFloats& colour, float alpha) {
+    flushPending();
     auto font = fonts.find(fontName);
     if (font == fonts.end()) {
         return;
@@ -555,6 +653,7 @@ void GLESDrawer::drawText(const std::wstring& text, const std::wstring& fontName
     for (const Batch& batch : geometry->batches) {
         bindTexture(batch.texture);
         glDrawArrays(GL_TRIANGLE_STRIP, batch.firstVertex, batch.vertexCount);
+        ++drawCalls;
     }
     pop();
 }
@@ -575,6 +674,12 @@ void GLESDrawer::drawLine(const std::wstring& imageName, const TwoFloats& from, 
     m = multiply(m, rotationMatrix(std::atan2(d.x, d.y)));
     m = multiply(m, translationMatrix(-4.0f, 0.0f));
     m = multiply(m, scaleMatrix(1.0f, length / 8.0f));
+    const ImageInfo& image = found->second;
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(image.width, image.height), image.texOrigin,
+                  image.texOrigin + image.texSpan, colour, alpha);
+        return;
+    }
     push();
     place(m);
     tint(colour, alpha);
@@ -587,6 +692,7 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName,
                                    const std::vector<float>& halfWidths,
                                    const std::vector<ThreeFloats>& colours,
                                    const std::vector<float>& alphas) {
+    flushPending();
     // The texture coordinates cover 66 points; shorter attribute lists limit the points used.
     const size_t n = std::min({points.size(), halfWidths.size(), colours.size(), alphas.size(),
                                static_cast<size_t>(maxConnectedLinePoints)});
@@ -626,11 +732,13 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName,
                     lineVertices.data());
     setFlag(shader().useVertexColourLocation, 1.0f);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n - 4));
+    ++drawCalls;
     setFlag(shader().useVertexColourLocation, 0.0f);
 }
 
 void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
                           const ThreeFloats& colour, float alpha) {
+    flushPending();
     if (fillVertexArray == 0) {
         return;
     }
@@ -643,6 +751,7 @@ void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
     tint(colour, alpha);
     bindVertexArray(fillVertexArray);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     setFlag(shader().textureExistsLocation, 1.0f);
     pop();
 }
@@ -650,6 +759,7 @@ void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
 void GLESDrawer::fillGradientRect(const TwoFloats& position, const TwoFloats& size,
                                   const ThreeFloats& top, const ThreeFloats& bottom, float alphaTop,
                                   float alphaBottom) {
+    flushPending();
     if (fillVertexArray == 0) {
         return;
     }
@@ -665,6 +775,7 @@ void GLESDrawer::fillGradientRect(const TwoFloats& position, const TwoFloats& si
     setFlag(shader().useVertexColourLocation, 1.0f);
     bindVertexArray(fillVertexArray);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     setFlag(shader().useVertexColourLocation, 0.0f);
     setFlag(shader().textureExistsLocation, 1.0f);
     pop();
@@ -682,6 +793,7 @@ void GLESDrawer::rotate(float angle, const TwoFloats& centre) {
 }
 
 void GLESDrawer::setViewport(const TwoFloats& position, const TwoFloats& size) {
+    flushPending();
     const IntViewport v = subViewport(viewport, drawingAreaSize, position, size);
     glViewport(v.x, v.y, v.width, v.height);
     projection = orthographicRows(0.0f, size.x, size.y, 0.0f);
@@ -689,6 +801,7 @@ void GLESDrawer::setViewport(const TwoFloats& position, const TwoFloats& size) {
 }
 
 void GLESDrawer::resetViewport() {
+    flushPending();
     glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
                static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     projection = orthographicRows(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
@@ -696,6 +809,7 @@ void GLESDrawer::resetViewport() {
 }
 
 void GLESDrawer::startFrameBuffer() {
+    flushPending();
     if (frameBuffer == 0) {
         return;
     }
@@ -711,6 +825,7 @@ void GLESDrawer::startFrameBuffer() {
 }
 
 void GLESDrawer::stopFrameBuffer() {
+    flushPending();
     if (frameBuffer == 0) {
         return;
     }

@@ -56,6 +56,8 @@ public:
 
     // How many kept layouts have cached geometry (text cache ageing is visible through it).
     size_t cachedTextCount() const { return textCache.size(); }
+    // Draw calls the last finished frame made.
+    int drawCallsLastFrame() const { return lastFrameDrawCalls; }
 
 protected:
     bool shaderEntryPoints() const override;
@@ -63,6 +65,7 @@ protected:
     void locateUniforms(ShaderInfo& info) override;
     void imagesMade(std::vector<ImageInfo>& made) override;
     void imagesForgotten(unsigned int texture, const std::vector<ImageInfo>& forgotten) override;
+    void flushPending() override;
 
 private:
     struct Batch {
@@ -95,6 +98,12 @@ private:
     void tint(const ThreeFloats& colour, float alpha);
     void setFlag(int location, float value);
     void drawQuadFrom(const ImageInfo& image);
+    // While the built-in program is current, consecutive quads of one texture go out in one
+    // draw call, their corners transformed here and the tint in the vertices.
+    bool batching() const;
+    void queueQuad(const ImageInfo& image, const drawergeometry::Matrix4& placement,
+                   const TwoFloats& size, const TwoFloats& texFrom, const TwoFloats& texTo,
+                   const ThreeFloats& colour, float alpha);
     void writeSubImageCoordinates(const TwoFloats& a, const TwoFloats& b, const TwoFloats& c,
                                   const TwoFloats& d);
     void buildTextGeometry(TextGeometry& geometry, const TextLayout& layout, float scale);
@@ -116,4 +125,11 @@ private:
     std::vector<float> lineVertices;
     std::map<const TextLayout*, TextGeometry> textCache;
     unsigned int currentVertexArray = 0;
+    unsigned int batchVertexArray = 0;
+    unsigned int batchBuffer = 0;
+    long batchBufferBytes = 0;
+    unsigned int batchTexture = 0;
+    std::vector<float> batchVertices;
+    int drawCalls = 0;
+    int lastFrameDrawCalls = 0;
 };
