@@ -452,6 +452,7 @@ void GLDrawerBase::setBlendMode(int mode) {
         if (glBlendEquation != nullptr) {
             glBlendEquation(GL_FUNC_ADD);
         }
+        blendMode = mode;
         return;
     }
     auto found = customBlendModes.find(mode);
@@ -460,6 +461,7 @@ void GLDrawerBase::setBlendMode(int mode) {
         return;
     }
     found->second->apply();
+    blendMode = mode;
 }
 
 void GLDrawerBase::addCustomBlendMode(int mode, CustomBlendMode* blendMode) {

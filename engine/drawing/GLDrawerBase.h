@@ -138,6 +138,7 @@ protected:
     std::wstring currentShader;
     FontAtlas::Creator* fontAtlasCreator;
     std::map<int, CustomBlendMode*> customBlendModes;
+    int blendMode = AlphaBlend; // the mode in force
     bool linearFiltering = true;
 
 private:

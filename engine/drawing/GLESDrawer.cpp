@@ -744,6 +744,19 @@ void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     currentTexture = 0;
+    if (alpha == 1.0f && blendMode == AlphaBlend && coversViewport(position, size)) {
+        // Opaque over everything: the same pixels as drawing it, for the cost of a clear.
+        // The scissor keeps the clear off the bars around a letterboxed picture.
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, box);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box[0], box[1], box[2], box[3]);
+        glClearColor(colour.x, colour.y, colour.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     push();
     place(multiply(translationMatrix(position.x, position.y), scaleMatrix(size.x, size.y)));
     setFlag(shader().textureExistsLocation, 0.0f);
@@ -754,6 +767,20 @@ void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
     ++drawCalls;
     setFlag(shader().textureExistsLocation, 1.0f);
     pop();
+}
+
+bool GLESDrawer::coversViewport(const TwoFloats& position, const TwoFloats& size) const {
+    // Only a transform that keeps the rectangle axis-aligned; then two corners decide.
+    if (modelview[1] != 0.0f || modelview[4] != 0.0f) {
+        return false;
+    }
+    const auto a = shaderTransform(modelview, projection, position.x, position.y);
+    const auto b = shaderTransform(modelview, projection, position.x + size.x, position.y + size.y);
+    // Within a ten-thousandth of the edges, which is well inside the outermost pixel centres.
+    const float e = 1e-4f;
+    return std::min(a[0], b[0]) <= -1.0f + e && std::max(a[0], b[0]) >= 1.0f - e &&
+           std::min(a[1], b[1]) <= -1.0f + e && std::max(a[1], b[1]) >= 1.0f - e && a[3] == 1.0f &&
+           b[3] == 1.0f;
 }
 
 void GLESDrawer::fillGradientRect(const TwoFloats& position, const TwoFloats& size,

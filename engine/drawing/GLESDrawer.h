@@ -98,6 +98,8 @@ private:
     void tint(const ThreeFloats& colour, float alpha);
     void setFlag(int location, float value);
     void drawQuadFrom(const ImageInfo& image);
+    // Whether the rectangle, placed by the model-view transform, covers the whole viewport.
+    bool coversViewport(const TwoFloats& position, const TwoFloats& size) const;
     // While the built-in program is current, consecutive quads of one texture go out in one
     // draw call, their corners transformed here and the tint in the vertices.
     bool batching() const;

@@ -256,3 +256,35 @@ TEST(SpriteBatchCalls, FullViewportRectangleLeavesTheBarsAlone) {
         drawer->endFrame();
     }
 }
+
+TEST(SpriteBatchCalls, FullViewportRectangleIsTheSamePixelsAsDrawingIt) {
+    ASSERT_TRUE(openTestWindow());
+    GLESDrawer drawer;
+    AppSettings settings;
+    drawer.initialise(1280, 720, settings);
+    loadAtlas(drawer, L"A", 20);
+    // One opaque rectangle over the whole area, or the same colour in two halves that each
+    // have to be drawn.
+    auto frame = [&](bool whole, std::vector<unsigned char>& pixels) {
+        drawer.beginFrame();
+        drawer.drawImage(L"AL", {0, 0}, {4, 4}, white, 1.0f);
+        drawer.translate({3, 4});
+        const ThreeFloats colour(0.3f, 0.61f, 0.9f);
+        if (whole) {
+            drawer.fillRect({-10, -10}, {1300, 740}, colour, 1.0f);
+        } else {
+            drawer.fillRect({-10, -10}, {650, 740}, colour, 1.0f);
+            drawer.fillRect({640, -10}, {650, 740}, colour, 1.0f);
+        }
+        drawer.drawRotatedImage(L"AR", {600, 300}, 0.4f, {16, 32}, {3, 3}, white, 0.8f);
+        drawer.grabScreen(pixels);
+        drawer.endFrame();
+        return drawer.drawCallsLastFrame();
+    };
+    std::vector<unsigned char> whole, halves;
+    const int wholeCalls = frame(true, whole);
+    const int halvesCalls = frame(false, halves);
+    EXPECT_TRUE(whole == halves);
+    // The whole-area rectangle was a clear, not a draw.
+    EXPECT_EQ(wholeCalls, halvesCalls - 2);
+}
