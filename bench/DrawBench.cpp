@@ -1,8 +1,9 @@
 // Frame time of a crowded arena at 1280 x 720 for each drawer: the two background tile
-// layers, about 1500 rotated pieces of the main atlas, and a few texts in League Gothic.
+// layers, 0 to 3000 rotated pieces of the main atlas, and a few texts in League Gothic.
 // The timed frame runs from beginFrame to the buffer swap and glFinish, so the GPU's share
-// counts. SDL_VIDEODRIVER chooses the context (offscreen unless set); the fonts folder of the
-// build tree is used for the font.
+// counts. A floor reference draws the same background and pieces with raw OpenGL, the pieces
+// in one draw call. SDL_VIDEODRIVER chooses the context (offscreen unless set); the fonts
+// folder of the build tree is used for the font.
 #include "AppSettings.h"
 #include "SDL1.2Backend/SDL1.2ImageLoader.h"
 #include "drawing/Drawer.h"
@@ -220,6 +221,134 @@ void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
         glFinish();
     }
     state.counters["images_per_frame"] = static_cast<double>(state.range(0));
+    if (const auto* shader = dynamic_cast<const GLESDrawer*>(drawer.get())) {
+        state.counters["draw_calls"] = shader->drawCallsLastFrame();
+    }
+}
+
+// The floor: the same tiles and pieces (texts left out) with one program of texture x vertex
+// colour, the pieces' corners worked out on the CPU every frame and drawn in one call.
+const char* const floorVertex =
+    "#version 120\n"
+    "attribute vec2 p; attribute vec2 t; attribute vec4 c;\n"
+    "uniform vec2 scale; varying vec2 ft; varying vec4 fc;\n"
+    "void main() { ft = t; fc = c;\n"
+    "  gl_Position = vec4(p.x * scale.x - 1.0, 1.0 - p.y * scale.y, 0, 1); }";
+const char* const floorFragment = "#version 120\n"
+                                  "uniform sampler2D tex; varying vec2 ft; varying vec4 fc;\n"
+                                  "void main() { gl_FragColor = texture2D(tex, ft) * fc; }";
+
+void appendQuad(std::vector<float>& v, const TwoFloats corners[4], const TwoFloats& t0,
+                const TwoFloats& t1, const ThreeFloats& c, float a) {
+    const TwoFloats tex[4] = {t0, {t0.x, t1.y}, {t1.x, t0.y}, t1};
+    for (int k : {0, 1, 2, 2, 1, 3}) {
+        v.insert(v.end(), {corners[k].x, corners[k].y, tex[k].x, tex[k].y, c.x, c.y, c.z, a});
+    }
+}
+
+void BM_CrowdedArena_OneCallFloor(benchmark::State& state) {
+    if (!openWindow()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    resetGlState();
+    // The shader drawer only loads the pictures; everything drawn is raw OpenGL.
+    GLESDrawer loader;
+    AppSettings settings;
+    loader.initialise(screenWidth, screenHeight, settings);
+    static const MainAtlas main;
+    const std::string failure = loadScene(loader, main);
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    std::vector<Piece> pieces = makeCrowd(loader, main, static_cast<int>(state.range(0)));
+    const GLuint program = glCreateProgram();
+    for (auto [kind, text] :
+         {std::pair{GL_VERTEX_SHADER, floorVertex}, std::pair{GL_FRAGMENT_SHADER, floorFragment}}) {
+        const GLuint stage = glCreateShader(kind);
+        glShaderSource(stage, 1, &text, nullptr);
+        glCompileShader(stage);
+        glAttachShader(program, stage);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glBindAttribLocation(program, 1, "t");
+    glBindAttribLocation(program, 2, "c");
+    glLinkProgram(program);
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "scale"), 2.0f / screenWidth, 2.0f / screenHeight);
+    glUniform1i(glGetUniformLocation(program, "tex"), 0);
+    GLuint vertexArray = 0, buffer = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(16));
+    const ImageInfo* tile1 = loader.getImage(L"BackgroundTriangles1");
+    const ImageInfo* tile2 = loader.getImage(L"BackgroundTriangles2");
+    for (const ImageInfo* tile : {tile1, tile2}) {
+        glBindTexture(GL_TEXTURE_2D, tile->texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    std::vector<float> vertices;
+    long frame = 0;
+    auto drawFloorFrame = [&]() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const float drift = static_cast<float>(frame % 256) / 256.0f;
+        vertices.clear();
+        const TwoFloats screen[4] = {
+            {0, 0}, {0, screenHeight}, {screenWidth, 0}, {screenWidth, screenHeight}};
+        appendQuad(vertices, screen, {drift, 0}, {drift + 5.0f, 2.8125f}, {0.3f, 0.3f, 0.4f}, 1.0f);
+        appendQuad(vertices, screen, {0, drift}, {2.5f, drift + 1.40625f}, {0.4f, 0.3f, 0.3f},
+                   0.5f);
+        for (Piece& piece : pieces) {
+            piece.angle += piece.spin;
+            const ImageInfo* image = loader.getImage(piece.image);
+            const float c = std::cos(piece.angle), s = std::sin(piece.angle);
+            TwoFloats corners[4];
+            const TwoFloats local[4] = {
+                {0, 0}, {0, image->height}, {image->width, 0}, {image->width, image->height}};
+            for (int k = 0; k < 4; ++k) {
+                const TwoFloats d = local[k] - piece.pivot;
+                corners[k] =
+                    piece.position + piece.pivot + TwoFloats(c * d.x - s * d.y, s * d.x + c * d.y);
+            }
+            appendQuad(vertices, corners, image->texOrigin, image->texOrigin + image->texSpan,
+                       piece.colour, piece.alpha);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, tile1->texture);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindTexture(GL_TEXTURE_2D, tile2->texture);
+        glDrawArrays(GL_TRIANGLES, 6, 6);
+        if (!pieces.empty()) {
+            glBindTexture(GL_TEXTURE_2D, loader.getImage(pieces.front().image)->texture);
+            glDrawArrays(GL_TRIANGLES, 12, static_cast<GLsizei>(vertices.size() / 8 - 12));
+        }
+        ++frame;
+    };
+    for (int i = 0; i < 10; ++i) {
+        drawFloorFrame();
+        SDL_GL_SwapBuffers();
+    }
+    glFinish();
+    for (auto _ : state) {
+        drawFloorFrame();
+        SDL_GL_SwapBuffers();
+        glFinish();
+    }
+    state.counters["images_per_frame"] = static_cast<double>(state.range(0));
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteProgram(program);
+    resetGlState();
 }
 
 void BM_CrowdedArena_GLImmediateDrawer(benchmark::State& state) {
@@ -248,13 +377,24 @@ void BM_CrowdedArena_GLESDrawer(benchmark::State& state) {
 
 // The argument is the number of rotated atlas images; 0 leaves the background and texts.
 BENCHMARK(BM_CrowdedArena_GLImmediateDrawer)
-    ->Arg(1500)
     ->Arg(0)
+    ->Arg(500)
+    ->Arg(1500)
+    ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_CrowdedArena_GLESDrawer)
-    ->Arg(1500)
     ->Arg(0)
+    ->Arg(500)
+    ->Arg(1500)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_CrowdedArena_OneCallFloor)
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(1500)
+    ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

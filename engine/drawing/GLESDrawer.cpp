@@ -1,12 +1,8 @@
 #include "drawing/GLESDrawer.h"
 
 #include "AppSettings.h"
-#include "drawing/DefaultLine.h"
-#include "drawing/FreetypeFontAtlas.h"
 #include "drawing/GlewLoader.h"
 #include "helper/DebugFile.h"
-#include "helper/FilePath.h"
-#include "helper/Utf8.h"
 
 #include <GL/glew.h>
 #include <algorithm>
@@ -59,17 +55,28 @@ const float unitSquare[8] = {0, 0, 0, 1, 1, 0, 1, 1};
 
 } // namespace
 
+const GLDrawerBase::Texts GLDrawerBase::shaderTexts = {
+    __FILE__,
+    L"GLESDrawer: ",
+    L"-default-line-",
+    L"-frame-buffer-image-",
+    L"GLESDrawer: Could not initialise GLEW: ",
+    L"GLESDrawer: GLEW initalised. Using version: ",
+    L"GLESDrawer: GL_MAX_TEXTURE_SIZE = ",
+    nullptr,
+    L"GLESDrawer: KeepRatio; setting viewport to: ",
+    {L"Could not find image <", L"> to release."},
+    L" doesn't exist.",
+    {L"GLESDrawer: canSupport(", L"): "},
+    true,
+    false,
+};
+
 GLESDrawer::GLESDrawer()
-    : projection(identityMatrix()), modelview(identityMatrix()), savedModelview(identityMatrix()),
-      fontAtlasCreator(&FreetypeFontAtlas::creator) {
-    shaders.emplace(std::wstring(), ShaderInfo{});
-}
+    : GLDrawerBase(shaderTexts), projection(identityMatrix()), modelview(identityMatrix()),
+      savedModelview(identityMatrix()) {}
 
 GLESDrawer::~GLESDrawer() {
-    // Buffers, textures and programs go with the OpenGL context.
-    images.clear();
-    shaders.clear();
-    fonts.clear();
     textCache.clear();
 }
 
@@ -87,15 +94,6 @@ void GLESDrawer::logGlewResult() {
 bool GLESDrawer::isSupported() {
     logGlewResult();
     return GLEW_VERSION_2_0 && GLEW_ARB_vertex_array_object;
-}
-
-const std::wstring& GLESDrawer::defaultLineName() const {
-    static const std::wstring name = L"-default-line-";
-    return name;
-}
-
-std::wstring GLESDrawer::getFrameBufferImageName() {
-    return L"-frame-buffer-image-";
 }
 
 const GLESDrawer::ShaderInfo& GLESDrawer::shader() {
@@ -165,32 +163,7 @@ void GLESDrawer::bindVertexArray(unsigned int vertexArray) {
 }
 
 void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
-    logEntry(L"GLESDrawer: Window dimensions: ", windowWidth, L"x", windowHeight);
-    logEntry(L"GLESDrawer: Drawing area dimensions: ", settings.drawingAreaWidth, L"x",
-             settings.drawingAreaHeight);
-    logGlewResult();
-    GLint maxTextureSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    logEntry(L"GLESDrawer: GL_MAX_TEXTURE_SIZE = ", maxTextureSize);
-
-    const ViewportSetup setup =
-        fitDrawingArea(windowWidth, windowHeight, settings.drawingAreaWidth,
-                       settings.drawingAreaHeight, settings.drawingAreaMode);
-    windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-    drawingAreaSize = setup.drawingArea;
-    viewport = setup.viewport;
-    glViewport(0, 0, windowWidth, windowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (setup.letterboxed) {
-        logEntry(L"GLESDrawer: KeepRatio; setting viewport to: ", viewport.x, L"x", viewport.y,
-                 L" : ", viewport.width, L"x", viewport.height);
-        glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
-                   static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
-    }
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    windowFrameBuffer = static_cast<unsigned int>(bound);
+    initialiseWindow(windowWidth, windowHeight, settings);
 
     logEntry(L"GLESDrawer: Loading default shader.");
     if (loadShader(vertexSource, fragmentSource, defaultShaderName)) {
@@ -255,44 +228,25 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(8));
     logEntry(L"GLESDrawer: Connected line VAO initialised.");
+
+    // Sprites of the built-in program: (x, y, u, v, red, green, blue, alpha) per vertex.
+    glGenVertexArrays(1, &batchVertexArray);
+    bindVertexArray(batchVertexArray);
+    glGenBuffers(1, &batchBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(16));
     bindVertexArray(0);
 
     if (canSupport(FrameBuffer)) {
-        const int areaWidth = static_cast<int>(drawingAreaSize.x);
-        const int areaHeight = static_cast<int>(drawingAreaSize.y);
-        glGenFramebuffers(1, &frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-        GLuint depth = 0;
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, areaWidth, areaHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        GLuint colour = 0;
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, areaWidth, areaHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        ImageInfo info;
-        info.width = drawingAreaSize.x;
-        info.height = drawingAreaSize.y;
-        info.texture = colour;
-        // A quad of its own, so that drawImage can show it like any picture.
-        makeQuadBuffer(
-            {0, 0, 0, 0, 0, info.height, 0, 1, info.width, 0, 1, 0, info.width, info.height, 1, 1},
-            info.vertexArray, info.vertexBuffer);
-        images.emplace(getFrameBufferImageName(), info);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            logEntry(L"GLESDrawer: Frame buffer initialised.");
-        } else {
-            logEntry(L"GLESDrawer: Could not create frame buffer.");
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
+        initialiseFrameBuffer(FrameBufferCalls::Source::Core);
+    } else {
+        logEntry(L"GLESDrawer: No frame buffer objects on this driver; drawing stays on the "
+                 L"window.");
     }
 
     projection = orthographicRows(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
@@ -302,51 +256,7 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    if (images.find(defaultLineName()) == images.end()) {
-        const LoadedImage line = loadDefaultLinePicture();
-        loadSingleImage(line.pixels, line.width, line.height, defaultLineName());
-    }
-}
-
-void GLESDrawer::setTextureParameters(bool repeat) {
-    const GLint filter = linearFiltering ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
-
-unsigned int GLESDrawer::uploadTexture(unsigned char* pixels, int width, int height,
-                                       const std::wstring& what, bool atlas, float& spanX,
-                                       float& spanY) {
-    if (pixels == nullptr) {
-        logEntry(atlas ? L"GLESDrawer: loadTextureAtlas() could not load image << "
-                       : L"GLESDrawer: loadSingleImage() could not load image << ",
-                 what, L" No data passed in!");
-        return 0;
-    }
-    if (nextPowerOfTwo(width) != width || nextPowerOfTwo(height) != height) {
-        logEntry(L"GLESDrawer: Image is not power-of-two. Making it so.");
-    }
-    const TexturePicture picture = makePowerOfTwo(pixels, width, height);
-    if (picture.enlarged) {
-        logEntry(L"GLESDrawer: Updated image dimensions: ", width, L"x", height, L"(image) : ",
-                 picture.textureWidth, L"x", picture.textureHeight, L"(texture)");
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    setTextureParameters(false);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.textureWidth, picture.textureHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, picture.pixels);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    currentTexture = 0; // the next textured call must bind again
-    delete[] picture.pixels;
-    spanX = picture.spanX;
-    spanY = picture.spanY;
-    return texture;
+    loadDefaultLine();
 }
 
 void GLESDrawer::makeQuadBuffer(const std::vector<float>& vertices, unsigned int& vertexArray,
@@ -366,44 +276,10 @@ void GLESDrawer::makeQuadBuffer(const std::vector<float>& vertices, unsigned int
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
 }
 
-void GLESDrawer::loadSingleImage(unsigned char* pixels, int width, int height,
-                                 const std::wstring& name) {
-    logEntry(L"GLESDrawer: Loading single image: ", name);
-    float spanX = 1.0f;
-    float spanY = 1.0f;
-    const unsigned int texture = uploadTexture(pixels, width, height, name, false, spanX, spanY);
-    if (texture == 0) {
-        return;
-    }
-    ImageInfo info;
-    info.width = static_cast<float>(width);
-    info.height = static_cast<float>(height);
-    info.texSpan = TwoFloats(spanX, spanY);
-    info.texture = texture;
-    makeQuadBuffer({0, 0, 0, 0, 0, info.height, 0, spanY, info.width, 0, spanX, 0, info.width,
-                    info.height, spanX, spanY},
-                   info.vertexArray, info.vertexBuffer);
-    info.firstVertex = 0;
-    images.emplace(name, info);
-    logEntry(L"GLESDrawer: Single image ", name, L" loaded.");
-}
-
-void GLESDrawer::loadTextureAtlas(unsigned char* pixels, int width, int height,
-                                  const TextureAtlas& atlas) {
-    const std::wstring atlasName = atlas.regionCount > 0 ? atlas.regions[0].atlasName : L"";
-    logEntry(L"GLESDrawer: Loading texture atlas: ", atlasName);
-    logEntry(L"GLESDrawer: Atlas num images: ", atlas.regionCount);
-    logEntry(L"GLESDrawer: Atlas dimensions: ", width, L"x", height);
-    float spanX = 1.0f;
-    float spanY = 1.0f;
-    const unsigned int texture =
-        uploadTexture(pixels, width, height, atlasName, true, spanX, spanY);
-    if (texture == 0) {
-        return;
-    }
-    std::vector<ImageInfo> regionImages = atlasImages(atlas, width, height, spanX, spanY);
+void GLESDrawer::imagesMade(std::vector<ImageInfo>& made) {
+    // One buffer for all images of one texture, four vertices (x, y, u, v) each.
     std::vector<float> vertices;
-    for (const ImageInfo& r : regionImages) {
+    for (const ImageInfo& r : made) {
         const TwoFloats to = r.texOrigin + r.texSpan;
         vertices.insert(vertices.end(),
                         {0, 0, r.texOrigin.x, r.texOrigin.y, 0, r.height, r.texOrigin.x, to.y,
@@ -414,31 +290,22 @@ void GLESDrawer::loadTextureAtlas(unsigned char* pixels, int width, int height,
     if (!vertices.empty()) {
         makeQuadBuffer(vertices, vertexArray, vertexBuffer);
     }
-    for (int i = 0; i < atlas.regionCount; ++i) {
-        ImageInfo& info = regionImages[static_cast<size_t>(i)];
-        info.texture = texture;
-        info.vertexArray = vertexArray;
-        info.vertexBuffer = vertexBuffer;
-        info.firstVertex = 4 * i;
-        images.emplace(atlas.regions[i].name, info);
+    for (size_t i = 0; i < made.size(); ++i) {
+        made[i].vertexArray = vertexArray;
+        made[i].vertexBuffer = vertexBuffer;
+        made[i].firstVertex = 4 * static_cast<int>(i);
     }
-    logEntry(L"GLESDrawer: TextureAtlas image ", atlasName, L" loaded.");
 }
 
-void GLESDrawer::forgetTexture(unsigned int texture) {
-    std::set<unsigned int> vertexArrays;
-    std::set<unsigned int> vertexBuffers;
-    for (auto it = images.begin(); it != images.end();) {
-        if (it->second.texture == texture) {
-            vertexArrays.insert(it->second.vertexArray);
-            vertexBuffers.insert(it->second.vertexBuffer);
-            it = images.erase(it);
-        } else {
-            ++it;
-        }
-    }
+void GLESDrawer::imagesForgotten(unsigned int texture, const std::vector<ImageInfo>& forgotten) {
     // Regions of one atlas share their buffers: delete each once, or a name handed out again
     // meanwhile would be lost.
+    std::set<unsigned int> vertexArrays;
+    std::set<unsigned int> vertexBuffers;
+    for (const ImageInfo& image : forgotten) {
+        vertexArrays.insert(image.vertexArray);
+        vertexBuffers.insert(image.vertexBuffer);
+    }
     for (unsigned int buffer : vertexBuffers) {
         if (buffer != 0) {
             glDeleteBuffers(1, &buffer);
@@ -452,176 +319,50 @@ void GLESDrawer::forgetTexture(unsigned int texture) {
             }
         }
     }
-    GLuint name = texture;
-    glDeleteTextures(1, &name);
-    if (currentTexture == texture) {
-        currentTexture = 0;
-    }
-}
-
-void GLESDrawer::releaseImage(const std::wstring& name) {
-    logEntry(L"GLESDrawer: Releasing image ", name);
-    auto found = images.find(name);
-    if (found == images.end()) {
-        logEntry(L"GLESDrawer: Could not find image <", name, L"> to release.");
-        return;
-    }
-    forgetTexture(found->second.texture);
-    logEntry(L"GLESDrawer: Image ", name, L" released.");
-}
-
-namespace {
-
-void logInfoLog(const std::wstring& header, const std::wstring& name, GLuint object, bool program) {
-    logEntry(header, name);
-    GLint length = 0;
-    if (program) {
-        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    } else {
-        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    }
-    logEntry(L"infologLength = ", length);
-    if (length > 0) {
-        std::string text(static_cast<size_t>(length), '\0');
-        GLsizei written = 0;
-        if (program) {
-            glGetProgramInfoLog(object, length, &written, text.data());
+    // Cached text drawn from this texture would draw a deleted name, or a reused one.
+    for (auto it = textCache.begin(); it != textCache.end();) {
+        const std::vector<Batch>& batches = it->second.batches;
+        if (std::any_of(batches.begin(), batches.end(),
+                        [texture](const Batch& b) { return b.texture == texture; })) {
+            deleteTextGeometry(it->second);
+            it = textCache.erase(it);
         } else {
-            glGetShaderInfoLog(object, length, &written, text.data());
+            ++it;
         }
-        text.resize(static_cast<size_t>(std::max(written, 0)));
-        logEntry(utf8::decode(text));
     }
 }
 
-} // namespace
+bool GLESDrawer::shaderEntryPoints() const {
+    return GLEW_VERSION_2_0 && glCreateProgram != nullptr;
+}
 
-bool GLESDrawer::loadShader(const std::wstring& vertexText, const std::wstring& fragmentText,
-                            const std::wstring& name) {
-    logEntry(L"GLESDrawer: Loading shader ", name);
-    if (!GLEW_VERSION_2_0 || glCreateProgram == nullptr) {
-        logEntry(L"GLESDrawer: System does not support shaders. Shader ", name, L" not loaded.");
-        return false;
-    }
-    const std::string sources[2] = {utf8::encode(vertexText), utf8::encode(fragmentText)};
-    GLuint stages[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const wchar_t* stageNames[2] = {L"Vertex", L"Fragment"};
-    for (int i = 0; i < 2; ++i) {
-        const char* text = sources[i].c_str();
-        glShaderSource(stages[i], 1, &text, nullptr);
-        glCompileShader(stages[i]);
-        GLint compiled = 0;
-        glGetShaderiv(stages[i], GL_COMPILE_STATUS, &compiled);
-        if (!compiled) {
-            logEntry(L"GLESDrawer: loadShader(); Could not compile ", stageNames[i], L" shader ",
-                     name);
-        }
-    }
-    const GLuint program = glCreateProgram();
-    if (program == 0) {
-        logEntry(L"GLESDrawer: Could not create shader program for shader ", name);
-        return false;
-    }
-    glAttachShader(program, stages[0]);
-    glAttachShader(program, stages[1]);
+void GLESDrawer::bindAttributes(unsigned int program) {
     glBindAttribLocation(program, 0, "qklVertexPosition");
     glBindAttribLocation(program, 1, "qklBaseTexCoords");
     glBindAttribLocation(program, 2, "qklVertexColour");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        logEntry(L"GLESDrawer: loadShader(); Could not link shader ", name);
-    }
-    logInfoLog(L"Vertex shader infolog for ", name, stages[0], false);
-    logInfoLog(L"Fragment shader infolog for ", name, stages[1], false);
-    logInfoLog(L"Shader program infolog for ", name, program, true);
-    ShaderInfo info;
-    info.program = program;
-    info.projectionLocation = glGetUniformLocation(program, "qklProjectionMatrix");
-    info.modelviewLocation = glGetUniformLocation(program, "qklModelviewMatrix");
-    info.colourLocation = glGetUniformLocation(program, "qklColour");
-    info.baseTextureLocation = glGetUniformLocation(program, "qklBaseTexture");
-    info.textureExistsLocation = glGetUniformLocation(program, "qklTextureExists");
-    info.useVertexColourLocation = glGetUniformLocation(program, "qklUseVertexColour");
-    shaders.emplace(name, info);
-    logEntry(L"GLESDrawer: Shader ", name, L" loaded.");
-    return true;
 }
 
-void GLESDrawer::registerUniform(const std::wstring& uniformName) {
-    ShaderInfo& info = shaders[currentShader];
-    info.uniforms[uniformName] =
-        info.program != 0 ? glGetUniformLocation(info.program, utf8::encode(uniformName).c_str())
-                          : -1;
-}
-
-void GLESDrawer::releaseShader(const std::wstring& name) {
-    logEntry(L"GLESDrawer: Releasing shader ", name);
-    auto found = shaders.find(name);
-    if (found == shaders.end()) {
-        logEntry(L"GLESDrawer: Could not find shader ", name, L" to release.");
-        return;
-    }
-    if (found->second.program != 0) {
-        glDeleteProgram(found->second.program);
-    }
-    shaders.erase(found);
-    logEntry(L"GLESDrawer: Shader ", name, L" released.");
-}
-
-void GLESDrawer::loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) {
-    const std::wstring path = findFontFile(fontFileName);
-    logEntry(L"GLESDrawer: Loading font face ", fontFileName, L" to ", name);
-    if (path.empty() || !FilePath(path).exists()) {
-        // Name what was looked for when no folder had it, or the line reads "Font file  ...".
-        logEntry(L"GLESDrawer: Font file ", path.empty() ? fontFileName : path, L" doesn't exist.");
-        return;
-    }
-    FontInfo& font = fonts[name];
-    fontAtlasCreator->create(font.atlas, path, size, font.glyphs, name);
-    if (font.atlas == nullptr || font.glyphs.empty()) {
-        logEntry(L"GLESDrawer: Could not load font file: ", path);
-        fonts.erase(name);
-        return;
-    }
-    const int side = font.atlas->getAtlasSize();
-    loadTextureAtlas(font.atlas->takePixels(), side, side, *font.atlas);
-    if (font.atlas->regionCount > 0) {
-        auto first = images.find(font.atlas->regions[0].name);
-        if (first != images.end()) {
-            font.texture = first->second.texture;
-            font.textures.push_back(font.texture);
-        }
-    }
-    logEntry(L"GLESDrawer: Font ", name, L" loaded.");
-}
-
-void GLESDrawer::releaseFont(const std::wstring& name) {
-    logEntry(L"GLESDrawer: Releasing font ", name);
-    auto found = fonts.find(name);
-    if (found == fonts.end()) {
-        logEntry(L"GLESDrawer: Could not find font ", name, L" to release.");
-        return;
-    }
-    FontInfo& font = found->second;
-    if (!font.glyphs.empty()) {
-        releaseImage(font.glyphs.begin()->second.imageName);
-    }
-    for (size_t i = 1; i < font.textures.size(); ++i) {
-        forgetTexture(font.textures[i]);
-    }
-    fonts.erase(found);
-    logEntry(L"GLESDrawer: Font ", name, L" released.");
+void GLESDrawer::locateUniforms(ShaderInfo& info) {
+    // Every shader this drawer runs uses these names.
+    info.projectionLocation = glGetUniformLocation(info.program, "qklProjectionMatrix");
+    info.modelviewLocation = glGetUniformLocation(info.program, "qklModelviewMatrix");
+    info.colourLocation = glGetUniformLocation(info.program, "qklColour");
+    info.baseTextureLocation = glGetUniformLocation(info.program, "qklBaseTexture");
+    info.textureExistsLocation = glGetUniformLocation(info.program, "qklTextureExists");
+    info.useVertexColourLocation = glGetUniformLocation(info.program, "qklUseVertexColour");
 }
 
 void GLESDrawer::beginFrame() {
+    flushPending();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     modelview = identityMatrix();
     sendModelview();
 }
 
 void GLESDrawer::endFrame() {
+    flushPending();
+    lastFrameDrawCalls = drawCalls;
+    drawCalls = 0;
     currentTexture = 0;
     modelviewStack.clear();
     for (auto it = textCache.begin(); it != textCache.end();) {
@@ -634,16 +375,8 @@ void GLESDrawer::endFrame() {
     }
 }
 
-void GLESDrawer::grabScreen(std::vector<unsigned char>& out) {
-    const int width = static_cast<int>(windowSize.x);
-    const int height = static_cast<int>(windowSize.y);
-    out.assign(static_cast<size_t>(width) * height * 3, 0);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
-}
-
 void GLESDrawer::useShader(const std::wstring& name) {
+    flushPending();
     currentShader = name.empty() ? std::wstring(defaultShaderName) : name;
     const ShaderInfo& info = shaders[currentShader];
     if (glUseProgram != nullptr) {
@@ -656,34 +389,66 @@ void GLESDrawer::useShader(const std::wstring& name) {
     }
 }
 
-void GLESDrawer::setUniform(const std::wstring& uniformName, float value) {
-    const ShaderInfo& info = shader();
-    auto found = info.uniforms.find(uniformName);
-    glUniform1f(found == info.uniforms.end() ? 0 : found->second, value);
-}
-
-void GLESDrawer::setBlendMode(int mode) {
-    if (mode == AlphaBlend || mode == AdditiveBlend) {
-        glBlendFunc(GL_SRC_ALPHA, mode == AlphaBlend ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
-        glBlendEquation(GL_FUNC_ADD);
-        return;
-    }
-    auto found = customBlendModes.find(mode);
-    if (found == customBlendModes.end() || found->second == nullptr) {
-        logEntry(L"GLESDrawer: Could not find custom blend mode: ", mode);
-        return;
-    }
-    found->second->apply();
-}
-
-void GLESDrawer::addCustomBlendMode(int mode, CustomBlendMode* blendMode) {
-    customBlendModes.emplace(mode, blendMode);
-}
-
 void GLESDrawer::drawQuadFrom(const ImageInfo& image) {
     bindTexture(image.texture);
     bindVertexArray(image.vertexArray);
     glDrawArrays(GL_TRIANGLE_STRIP, image.firstVertex, 4);
+    ++drawCalls;
+}
+
+bool GLESDrawer::batching() const {
+    return batchVertexArray != 0 && currentShader == defaultShaderName;
+}
+
+void GLESDrawer::queueQuad(const ImageInfo& image, const Matrix4& placement, const TwoFloats& size,
+                           const TwoFloats& texFrom, const TwoFloats& texTo,
+                           const ThreeFloats& colour, float alpha) {
+    if (image.texture != batchTexture) {
+        flushPending();
+        batchTexture = image.texture;
+    }
+    // The corners in the order a strip draws them, each with the transform the shader would
+    // have applied, so that quads of one texture can go out together.
+    const Matrix4 m = multiply(modelview, placement);
+    const float corners[4][4] = {{0, 0, texFrom.x, texFrom.y},
+                                 {0, size.y, texFrom.x, texTo.y},
+                                 {size.x, 0, texTo.x, texFrom.y},
+                                 {size.x, size.y, texTo.x, texTo.y}};
+    // The strip's two triangles as OpenGL forms them: (0, 1, 2) and (2, 1, 3).
+    for (int k : {0, 1, 2, 2, 1, 3}) {
+        const float x = corners[k][0], y = corners[k][1];
+        batchVertices.insert(batchVertices.end(),
+                             {m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13],
+                              corners[k][2], corners[k][3], colour.x, colour.y, colour.z, alpha});
+    }
+}
+
+void GLESDrawer::flushPending() {
+    if (batchVertices.empty()) {
+        return;
+    }
+    const Matrix4 kept = modelview;
+    modelview = identityMatrix();
+    sendModelview();
+    bindTexture(batchTexture);
+    bindVertexArray(batchVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
+    const auto bytes = static_cast<GLsizeiptr>(batchVertices.size() * sizeof(float));
+    if (bytes > batchBufferBytes) {
+        batchBufferBytes = std::max<GLsizeiptr>(bytes, 2 * batchBufferBytes);
+        glBufferData(GL_ARRAY_BUFFER, batchBufferBytes, nullptr, GL_STREAM_DRAW);
+    } else {
+        // A fresh store each time: the driver need not wait for the last draw from it.
+        glBufferData(GL_ARRAY_BUFFER, batchBufferBytes, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batchVertices.data());
+    setFlag(shader().useVertexColourLocation, 1.0f);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batchVertices.size() / 8));
+    ++drawCalls;
+    setFlag(shader().useVertexColourLocation, 0.0f);
+    batchVertices.clear();
+    modelview = kept;
+    sendModelview();
 }
 
 void GLESDrawer::drawImage(const std::wstring& name, const TwoFloats& position,
@@ -692,10 +457,18 @@ void GLESDrawer::drawImage(const std::wstring& name, const TwoFloats& position,
     if (found == images.end() || found->second.vertexArray == 0) {
         return;
     }
+    const ImageInfo& image = found->second;
+    const Matrix4 m =
+        multiply(translationMatrix(position.x, position.y), scaleMatrix(scale.x, scale.y));
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(image.width, image.height), image.texOrigin,
+                  image.texOrigin + image.texSpan, colour, alpha);
+        return;
+    }
     push();
-    place(multiply(translationMatrix(position.x, position.y), scaleMatrix(scale.x, scale.y)));
+    place(m);
     tint(colour, alpha);
-    drawQuadFrom(found->second);
+    drawQuadFrom(image);
     pop();
 }
 
@@ -706,15 +479,21 @@ void GLESDrawer::drawRotatedImage(const std::wstring& name, const TwoFloats& pos
     if (found == images.end() || found->second.vertexArray == 0) {
         return;
     }
+    const ImageInfo& image = found->second;
     const TwoFloats offset(pivot.x * scale.x, pivot.y * scale.y);
     Matrix4 m = translationMatrix(position.x + offset.x, position.y + offset.y);
     m = multiply(m, rotationMatrix(-angle));
     m = multiply(m, translationMatrix(-offset.x, -offset.y));
     m = multiply(m, scaleMatrix(scale.x, scale.y));
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(image.width, image.height), image.texOrigin,
+                  image.texOrigin + image.texSpan, colour, alpha);
+        return;
+    }
     push();
     place(m);
     tint(colour, alpha);
-    drawQuadFrom(found->second);
+    drawQuadFrom(image);
     pop();
 }
 
@@ -736,23 +515,32 @@ void GLESDrawer::drawSubImage(const std::wstring& name, const TwoFloats& positio
     const TwoFloats& o = image.texOrigin;
     const TwoFloats& s = image.texSpan;
     auto at = [&](float u, float v) { return TwoFloats(o.x + u * s.x, o.y + v * s.y); };
+    const Matrix4 m = multiply(
+        translationMatrix(position.x, position.y),
+        scaleMatrix(scale.x * image.width * subSize.x, scale.y * image.height * subSize.y));
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(1.0f, 1.0f), at(subOrigin.x, subOrigin.y),
+                  at(subOrigin.x + subSize.x, subOrigin.y + subSize.y), colour, alpha);
+        return;
+    }
+    flushPending();
     writeSubImageCoordinates(at(subOrigin.x, subOrigin.y), at(subOrigin.x, subOrigin.y + subSize.y),
                              at(subOrigin.x + subSize.x, subOrigin.y),
                              at(subOrigin.x + subSize.x, subOrigin.y + subSize.y));
     push();
-    place(multiply(
-        translationMatrix(position.x, position.y),
-        scaleMatrix(scale.x * image.width * subSize.x, scale.y * image.height * subSize.y)));
+    place(m);
     bindTexture(image.texture);
     bindVertexArray(subVertexArray);
     tint(colour, alpha);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     pop();
 }
 
 void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& position,
                                 const TwoFloats& size, const TwoFloats& texOrigin,
                                 const TwoFloats& texSpan, const ThreeFloats& colour, float alpha) {
+    flushPending();
     auto found = images.find(name);
     if (found == images.end() || subVertexArray == 0) {
         return;
@@ -768,6 +556,7 @@ void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& posit
     bindVertexArray(subVertexArray);
     tint(colour, alpha);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     pop();
 }
 
@@ -836,6 +625,7 @@ bool sameGlyphs(const std::vector<PlacedGlyph>& a, const std::vector<PlacedGlyph
 void GLESDrawer::drawText(const std::wstring& text, const std::wstring& fontName,
                           TextLayout& layout, const TwoFloats& position, float maxWidth,
                           int alignment, float scale, const ThreeFloats& colour, float alpha) {
+    flushPending();
     auto font = fonts.find(fontName);
     if (font == fonts.end()) {
         return;
@@ -863,28 +653,9 @@ void GLESDrawer::drawText(const std::wstring& text, const std::wstring& fontName
     for (const Batch& batch : geometry->batches) {
         bindTexture(batch.texture);
         glDrawArrays(GL_TRIANGLE_STRIP, batch.firstVertex, batch.vertexCount);
+        ++drawCalls;
     }
     pop();
-}
-
-void GLESDrawer::drawLaidOut(const TextLayout& layout, const TwoFloats& position, float scale,
-                             const ThreeFloats& colour, float alpha) {
-    for (const PlacedGlyph& glyph : layout.glyphs) {
-        drawImage(glyph.imageName, position + TwoFloats(glyph.x, glyph.y), TwoFloats(scale, scale),
-                  colour, alpha);
-    }
-}
-
-void GLESDrawer::drawText(const std::wstring& text, const std::wstring& fontName,
-                          const TwoFloats& position, float maxWidth, int alignment, float scale,
-                          const ThreeFloats& colour, float alpha) {
-    auto font = fonts.find(fontName);
-    if (font == fonts.end()) {
-        return;
-    }
-    scratchLayout.glyphs.clear();
-    scratchLayout.layout(text, font->second.glyphs, maxWidth, scale, alignment, fontName, this);
-    drawLaidOut(scratchLayout, position, scale, colour, alpha);
 }
 
 void GLESDrawer::drawLine(const std::wstring& imageName, const TwoFloats& from, const TwoFloats& to,
@@ -903,6 +674,12 @@ void GLESDrawer::drawLine(const std::wstring& imageName, const TwoFloats& from, 
     m = multiply(m, rotationMatrix(std::atan2(d.x, d.y)));
     m = multiply(m, translationMatrix(-4.0f, 0.0f));
     m = multiply(m, scaleMatrix(1.0f, length / 8.0f));
+    const ImageInfo& image = found->second;
+    if (batching()) {
+        queueQuad(image, m, TwoFloats(image.width, image.height), image.texOrigin,
+                  image.texOrigin + image.texSpan, colour, alpha);
+        return;
+    }
     push();
     place(m);
     tint(colour, alpha);
@@ -915,6 +692,7 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName,
                                    const std::vector<float>& halfWidths,
                                    const std::vector<ThreeFloats>& colours,
                                    const std::vector<float>& alphas) {
+    flushPending();
     // The texture coordinates cover 66 points; shorter attribute lists limit the points used.
     const size_t n = std::min({points.size(), halfWidths.size(), colours.size(), alphas.size(),
                                static_cast<size_t>(maxConnectedLinePoints)});
@@ -954,16 +732,31 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName,
                     lineVertices.data());
     setFlag(shader().useVertexColourLocation, 1.0f);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n - 4));
+    ++drawCalls;
     setFlag(shader().useVertexColourLocation, 0.0f);
 }
 
 void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
                           const ThreeFloats& colour, float alpha) {
+    flushPending();
     if (fillVertexArray == 0) {
         return;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     currentTexture = 0;
+    if (alpha == 1.0f && blendMode == AlphaBlend && coversViewport(position, size)) {
+        // Opaque over everything: the same pixels as drawing it, for the cost of a clear.
+        // The scissor keeps the clear off the bars around a letterboxed picture.
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, box);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box[0], box[1], box[2], box[3]);
+        glClearColor(colour.x, colour.y, colour.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     push();
     place(multiply(translationMatrix(position.x, position.y), scaleMatrix(size.x, size.y)));
     setFlag(shader().textureExistsLocation, 0.0f);
@@ -971,13 +764,29 @@ void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
     tint(colour, alpha);
     bindVertexArray(fillVertexArray);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     setFlag(shader().textureExistsLocation, 1.0f);
     pop();
+}
+
+bool GLESDrawer::coversViewport(const TwoFloats& position, const TwoFloats& size) const {
+    // Only a transform that keeps the rectangle axis-aligned; then two corners decide.
+    if (modelview[1] != 0.0f || modelview[4] != 0.0f) {
+        return false;
+    }
+    const auto a = shaderTransform(modelview, projection, position.x, position.y);
+    const auto b = shaderTransform(modelview, projection, position.x + size.x, position.y + size.y);
+    // Within a ten-thousandth of the edges, which is well inside the outermost pixel centres.
+    const float e = 1e-4f;
+    return std::min(a[0], b[0]) <= -1.0f + e && std::max(a[0], b[0]) >= 1.0f - e &&
+           std::min(a[1], b[1]) <= -1.0f + e && std::max(a[1], b[1]) >= 1.0f - e && a[3] == 1.0f &&
+           b[3] == 1.0f;
 }
 
 void GLESDrawer::fillGradientRect(const TwoFloats& position, const TwoFloats& size,
                                   const ThreeFloats& top, const ThreeFloats& bottom, float alphaTop,
                                   float alphaBottom) {
+    flushPending();
     if (fillVertexArray == 0) {
         return;
     }
@@ -993,6 +802,7 @@ void GLESDrawer::fillGradientRect(const TwoFloats& position, const TwoFloats& si
     setFlag(shader().useVertexColourLocation, 1.0f);
     bindVertexArray(fillVertexArray);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls;
     setFlag(shader().useVertexColourLocation, 0.0f);
     setFlag(shader().textureExistsLocation, 1.0f);
     pop();
@@ -1010,6 +820,7 @@ void GLESDrawer::rotate(float angle, const TwoFloats& centre) {
 }
 
 void GLESDrawer::setViewport(const TwoFloats& position, const TwoFloats& size) {
+    flushPending();
     const IntViewport v = subViewport(viewport, drawingAreaSize, position, size);
     glViewport(v.x, v.y, v.width, v.height);
     projection = orthographicRows(0.0f, size.x, size.y, 0.0f);
@@ -1017,6 +828,7 @@ void GLESDrawer::setViewport(const TwoFloats& position, const TwoFloats& size) {
 }
 
 void GLESDrawer::resetViewport() {
+    flushPending();
     glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
                static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     projection = orthographicRows(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
@@ -1024,10 +836,11 @@ void GLESDrawer::resetViewport() {
 }
 
 void GLESDrawer::startFrameBuffer() {
+    flushPending();
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    bindFrameBuffer(true);
     savedModelview = modelview;
     modelview = identityMatrix();
     sendModelview();
@@ -1039,10 +852,11 @@ void GLESDrawer::startFrameBuffer() {
 }
 
 void GLESDrawer::stopFrameBuffer() {
+    flushPending();
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
+    bindFrameBuffer(false);
     modelview = savedModelview;
     sendModelview();
     resetViewport();
@@ -1050,112 +864,15 @@ void GLESDrawer::stopFrameBuffer() {
 
 bool GLESDrawer::canSupport(int feature) {
     logGlewResult();
-    bool answer = false;
     switch (feature) {
     case Shaders:
-        answer = GLEW_VERSION_2_0;
-        logEntry(L"GLESDrawer: canSupport(Shaders): ", answer);
-        break;
+        return reportSupport(L"Shaders", shaderEntryPoints());
     case FrameBuffer:
-        answer = GLEW_VERSION_2_0;
-        logEntry(L"GLESDrawer: canSupport(FrameBuffer): ", answer);
-        break;
+        frameBufferCalls = FrameBufferCalls::find(FrameBufferCalls::Source::Core);
+        return reportSupport(L"FrameBuffer", GLEW_VERSION_2_0 && frameBufferCalls.available());
     case VertexArrayObjects:
-        answer = GLEW_ARB_vertex_array_object;
-        logEntry(L"GLESDrawer: canSupport(VertexArrayObjects): ", answer);
-        break;
+        return reportSupport(L"VertexArrayObjects", GLEW_ARB_vertex_array_object);
     default:
         return false;
     }
-    return answer;
-}
-
-const TwoFloats& GLESDrawer::getDrawingAreaSize() {
-    return drawingAreaSize;
-}
-
-void GLESDrawer::windowResized(int windowWidth, int windowHeight) {
-    windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-    viewport = drawergeometry::letterbox(windowWidth, windowHeight, drawingAreaSize);
-    logEntry(L"GLESDrawer: Window resized to ", windowWidth, L"x", windowHeight,
-             L"; setting viewport to: ", viewport.x, L"x", viewport.y, L" : ", viewport.width, L"x",
-             viewport.height);
-    // The bars outside the new viewport start black, as every frame clears only what it draws.
-    glViewport(0, 0, windowWidth, windowHeight);
-    glClear(GL_COLOR_BUFFER_BIT);
-    resetViewport();
-}
-
-const TwoFloats& GLESDrawer::getWindowSize() {
-    return windowSize;
-}
-
-const ImageInfo* GLESDrawer::getImage(const std::wstring& name) {
-    auto found = images.find(name);
-    return found == images.end() ? nullptr : &found->second;
-}
-
-GlyphMap::iterator GLESDrawer::loadMissingGlyph(wchar_t character, GlyphMap& glyphs,
-                                                const std::wstring& fontName) {
-    FontInfo& font = fonts[fontName];
-    const std::shared_ptr<FontAtlas> atlas = font.atlas;
-    logEntry(L"GLESDrawer: Loading missing glyph ", character, L" to font ", fontName);
-    AtlasRegion* region = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    bool needNewAtlas = false;
-    if (atlas != nullptr) {
-        atlas->loadMissingGlyph(character, glyphs, region, pixels, width, height, needNewAtlas);
-    }
-    if (region == nullptr) {
-        delete[] pixels;
-        logEntry(L"GLESDrawer: Could not load missing glyph: ", character, L" for font: ",
-                 fontName);
-        return glyphs.end();
-    }
-    const float side = static_cast<float>(atlas->getAtlasSize());
-    ImageInfo info;
-    info.texOrigin = TwoFloats(region->x, region->y);
-    info.texSpan = TwoFloats(region->width, region->height);
-    if (needNewAtlas) {
-        logEntry(L"GLESDrawer: Need new atlas to accommodate missing glyph.");
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        font.texture = texture;
-        font.textures.push_back(texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        setTextureParameters(false);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels);
-        info.width = region->width * side;
-        info.height = region->height * side;
-        logEntry(L"GLESDrawer: New atlas initialised.");
-    } else {
-        logEntry(L"GLESDrawer: Inserting glyph into existing atlas.");
-        glBindTexture(GL_TEXTURE_2D, font.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        if (width > 0 && height > 0) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(side * region->x),
-                            static_cast<GLint>(side * region->y), width, height, GL_RGBA,
-                            GL_UNSIGNED_BYTE, pixels);
-        }
-        setTextureParameters(false);
-        info.width = static_cast<float>(width);
-        info.height = static_cast<float>(height);
-        logEntry(L"GLESDrawer: Glyph inserted into existing atlas.");
-    }
-    info.texture = font.texture;
-    // drawImage needs a quad in a buffer, like every other picture.
-    const TwoFloats to = info.texOrigin + info.texSpan;
-    makeQuadBuffer({0, 0, info.texOrigin.x, info.texOrigin.y, 0, info.height, info.texOrigin.x,
-                    to.y, info.width, 0, to.x, info.texOrigin.y, info.width, info.height, to.x,
-                    to.y},
-                   info.vertexArray, info.vertexBuffer);
-    images.emplace(region->name, info);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    currentTexture = 0;
-    delete[] pixels;
-    return glyphs.find(character);
 }

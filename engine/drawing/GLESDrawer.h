@@ -1,19 +1,15 @@
 #pragma once
 
-#include "drawing/Drawer.h"
-#include "drawing/DrawerGeometry.h"
-#include "drawing/FontAtlas.h"
-#include "drawing/TextLayout.h"
+#include "drawing/GLDrawerBase.h"
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 // Draws with GLSL 1.20 programs, vertex buffers and vertex array objects. Every picture keeps
 // its quad in a buffer made at load time; text that callers keep in a TextLayout is drawn from
 // cached geometry, one draw call per texture, forgotten after 1800 frames unused.
-class GLESDrawer : public Drawer, public TextLayout::MissingGlyphCallback {
+class GLESDrawer : public GLDrawerBase {
 public:
     GLESDrawer();
     ~GLESDrawer() override;
@@ -22,24 +18,9 @@ public:
     static bool isSupported();
 
     void initialise(int windowWidth, int windowHeight, const AppSettings& settings) override;
-    void loadSingleImage(unsigned char* pixels, int width, int height,
-                         const std::wstring& name) override;
-    void loadTextureAtlas(unsigned char* pixels, int width, int height,
-                          const TextureAtlas& atlas) override;
-    void releaseImage(const std::wstring& name) override;
-    bool loadShader(const std::wstring& vertexSource, const std::wstring& fragmentSource,
-                    const std::wstring& name) override;
-    void registerUniform(const std::wstring& uniformName) override;
-    void releaseShader(const std::wstring& name) override;
-    void loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) override;
-    void releaseFont(const std::wstring& name) override;
     void beginFrame() override;
     void endFrame() override;
-    void grabScreen(std::vector<unsigned char>& out) override;
     void useShader(const std::wstring& name) override;
-    void setUniform(const std::wstring& uniformName, float value) override;
-    void setBlendMode(int mode) override;
-    void addCustomBlendMode(int mode, CustomBlendMode* blendMode) override;
     void drawImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& scale,
                    const ThreeFloats& colour, float alpha) override;
     void drawRotatedImage(const std::wstring& name, const TwoFloats& position, float angle,
@@ -54,9 +35,7 @@ public:
     void drawText(const std::wstring& text, const std::wstring& fontName, TextLayout& layout,
                   const TwoFloats& position, float maxWidth, int alignment, float scale,
                   const ThreeFloats& colour, float alpha) override;
-    void drawText(const std::wstring& text, const std::wstring& fontName, const TwoFloats& position,
-                  float maxWidth, int alignment, float scale, const ThreeFloats& colour,
-                  float alpha) override;
+    using GLDrawerBase::drawText;
     void drawLine(const std::wstring& imageName, const TwoFloats& from, const TwoFloats& to,
                   const ThreeFloats& colour, float alpha) override;
     void drawConnectedLine(const std::wstring& imageName, const std::vector<TwoFloats>& points,
@@ -73,35 +52,20 @@ public:
     void resetViewport() override;
     void startFrameBuffer() override;
     void stopFrameBuffer() override;
-    std::wstring getFrameBufferImageName() override;
     bool canSupport(int feature) override;
-    const TwoFloats& getDrawingAreaSize() override;
-    const TwoFloats& getWindowSize() override;
-    const ImageInfo* getImage(const std::wstring& name) override;
-    void windowResized(int windowWidth, int windowHeight) override;
-
-    GlyphMap::iterator loadMissingGlyph(wchar_t character, GlyphMap& glyphs,
-                                        const std::wstring& fontName) override;
 
     // How many kept layouts have cached geometry (text cache ageing is visible through it).
     size_t cachedTextCount() const { return textCache.size(); }
+    // Draw calls the last finished frame made.
+    int drawCallsLastFrame() const { return lastFrameDrawCalls; }
 
-    struct ShaderInfo {
-        unsigned int program = 0;
-        int projectionLocation = -1;
-        int modelviewLocation = -1;
-        int colourLocation = -1;
-        int baseTextureLocation = -1;
-        int textureExistsLocation = -1;
-        int useVertexColourLocation = -1;
-        std::map<std::wstring, int> uniforms;
-    };
-    struct FontInfo {
-        GlyphMap glyphs;
-        std::shared_ptr<FontAtlas> atlas;
-        unsigned int texture = 0;
-        std::vector<unsigned int> textures;
-    };
+protected:
+    bool shaderEntryPoints() const override;
+    void bindAttributes(unsigned int program) override;
+    void locateUniforms(ShaderInfo& info) override;
+    void imagesMade(std::vector<ImageInfo>& made) override;
+    void imagesForgotten(unsigned int texture, const std::vector<ImageInfo>& forgotten) override;
+    void flushPending() override;
 
 private:
     struct Batch {
@@ -120,15 +84,11 @@ private:
     };
 
     static void logGlewResult();
-    unsigned int uploadTexture(unsigned char* pixels, int width, int height,
-                               const std::wstring& what, bool atlas, float& spanX, float& spanY);
     void makeQuadBuffer(const std::vector<float>& vertices, unsigned int& vertexArray,
                         unsigned int& vertexBuffer);
-    void setTextureParameters(bool repeat);
     // True when the texture had to be bound.
     bool bindTexture(unsigned int texture);
     void bindVertexArray(unsigned int vertexArray);
-    void forgetTexture(unsigned int texture);
     const ShaderInfo& shader();
     void sendModelview();
     void sendProjection();
@@ -138,20 +98,19 @@ private:
     void tint(const ThreeFloats& colour, float alpha);
     void setFlag(int location, float value);
     void drawQuadFrom(const ImageInfo& image);
+    // Whether the rectangle, placed by the model-view transform, covers the whole viewport.
+    bool coversViewport(const TwoFloats& position, const TwoFloats& size) const;
+    // While the built-in program is current, consecutive quads of one texture go out in one
+    // draw call, their corners transformed here and the tint in the vertices.
+    bool batching() const;
+    void queueQuad(const ImageInfo& image, const drawergeometry::Matrix4& placement,
+                   const TwoFloats& size, const TwoFloats& texFrom, const TwoFloats& texTo,
+                   const ThreeFloats& colour, float alpha);
     void writeSubImageCoordinates(const TwoFloats& a, const TwoFloats& b, const TwoFloats& c,
                                   const TwoFloats& d);
     void buildTextGeometry(TextGeometry& geometry, const TextLayout& layout, float scale);
     void deleteTextGeometry(TextGeometry& geometry);
-    void drawLaidOut(const TextLayout& layout, const TwoFloats& position, float scale,
-                     const ThreeFloats& colour, float alpha);
-    const std::wstring& defaultLineName() const;
 
-    TwoFloats drawingAreaSize{1280.0f, 720.0f};
-    TwoFloats windowSize{1280.0f, 720.0f};
-    drawergeometry::Viewport viewport;
-    std::map<std::wstring, ImageInfo> images;
-    std::map<std::wstring, ShaderInfo> shaders;
-    std::map<std::wstring, FontInfo> fonts;
     drawergeometry::Matrix4 projection;
     drawergeometry::Matrix4 modelview;
     std::vector<drawergeometry::Matrix4> modelviewStack;
@@ -167,13 +126,12 @@ private:
     unsigned int lineVertexBuffer = 0;
     std::vector<float> lineVertices;
     std::map<const TextLayout*, TextGeometry> textCache;
-    TextLayout scratchLayout;
-    unsigned int frameBuffer = 0;
-    unsigned int windowFrameBuffer = 0;
-    unsigned int currentTexture = 0;
     unsigned int currentVertexArray = 0;
-    std::wstring currentShader;
-    FontAtlas::Creator* fontAtlasCreator;
-    std::map<int, CustomBlendMode*> customBlendModes;
-    bool linearFiltering = true;
+    unsigned int batchVertexArray = 0;
+    unsigned int batchBuffer = 0;
+    long batchBufferBytes = 0;
+    unsigned int batchTexture = 0;
+    std::vector<float> batchVertices;
+    int drawCalls = 0;
+    int lastFrameDrawCalls = 0;
 };

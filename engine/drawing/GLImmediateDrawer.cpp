@@ -1,12 +1,8 @@
 #include "drawing/GLImmediateDrawer.h"
 
 #include "AppSettings.h"
-#include "drawing/DefaultLine.h"
-#include "drawing/FreetypeFontAtlas.h"
 #include "drawing/GlewLoader.h"
 #include "helper/DebugFile.h"
-#include "helper/FilePath.h"
-#include "helper/Utf8.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -17,126 +13,57 @@ namespace {
 const float degreesPerRadian = 57.295776f;
 }
 
+const GLDrawerBase::Texts GLDrawerBase::immediateTexts = {
+    __FILE__,
+    L"GLImmediateDrawer: ",
+    L"-default-line-",
+    L"-frame-buffer-image-",
+    L"GLImmediateDrawer: Could not initialise GLEW: ",
+    L"GLImmediateDrawer: GLEW initalised. Using version: ",
+    L"GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = ",
+    L"GLImmediateDrawer: GL_TEXTURE_WIDTH = ",
+    L"GLImmediateDrawer: KeepRatio; setting viewport to: ",
+    {L"Could not find image ", L" to release."},
+    L" doesn't exist.",
+    {L"GLImmediateDrawer: canSupport(", L"): "},
+    true,
+    true,
+};
+
+const GLDrawerBase::Texts GLDrawerBase::reducedTexts = {
+    __FILE__,
+    L"GLImmediateDrawer: ",
+    L"lineDefault",
+    L"frameBufferImage",
+    L"GLEW error: ",
+    L"Using GLEW version: ",
+    L"GL_MAX_TEXTURE_SIZE = ",
+    L"GL_TEXTURE_WIDTH = ",
+    L"GLImmediateDrawer: Setting viewport to: ",
+    {L"Could not find image <", L"> to release."},
+    L" doesn't exist",
+    {L"canSupport(", L") => "},
+    false,
+    true,
+};
+
 GLImmediateDrawer::GLImmediateDrawer(bool reduced)
-    : reduced(reduced), fontAtlasCreator(&FreetypeFontAtlas::creator) {
-    shaders.emplace(std::wstring(), ShaderInfo{});
-}
+    : GLDrawerBase(reduced ? reducedTexts : immediateTexts) {}
 
-GLImmediateDrawer::~GLImmediateDrawer() {
-    // The textures, programs and frame buffer go with the OpenGL context.
-    images.clear();
-    shaders.clear();
-    fonts.clear();
-    customBlendModes.clear();
-}
+GLImmediateDrawer::~GLImmediateDrawer() = default;
 
-const std::wstring& GLImmediateDrawer::defaultLineName() const {
-    static const std::wstring full = L"-default-line-";
-    static const std::wstring older = L"lineDefault";
-    return reduced ? older : full;
-}
-
-std::wstring GLImmediateDrawer::getFrameBufferImageName() {
-    return reduced ? L"frameBufferImage" : L"-frame-buffer-image-";
-}
-
-bool GLImmediateDrawer::shadersAvailable() const {
+bool GLImmediateDrawer::shaderEntryPoints() const {
     return glUniform1fARB != nullptr && glCreateProgram != nullptr && glUseProgram != nullptr;
 }
 
 void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Window dimensions: ", windowWidth, L"x", windowHeight);
-        logEntry(L"GLImmediateDrawer: Drawing area dimensions: ", settings.drawingAreaWidth, L"x",
-                 settings.drawingAreaHeight);
-    }
-    glewloader::initialiseOnce();
-    if (glewloader::result() != GLEW_OK) {
-        if (reduced) {
-            logEntry(L"GLEW error: ", glewloader::errorText());
-        } else {
-            logEntry(L"GLImmediateDrawer: Could not initialise GLEW: ", glewloader::errorText());
-        }
-    } else if (reduced) {
-        logEntry(L"Using GLEW version: ", glewloader::versionText());
-    } else {
-        logEntry(L"GLImmediateDrawer: GLEW initalised. Using version: ", glewloader::versionText());
-    }
-    GLint maxTextureSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, 2048, 2048, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    GLint proxyWidth = 0;
-    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
-    if (reduced) {
-        logEntry(L"GL_MAX_TEXTURE_SIZE = ", maxTextureSize);
-        logEntry(L"GL_TEXTURE_WIDTH = ", proxyWidth);
-    } else {
-        logEntry(L"GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = ", maxTextureSize);
-        logEntry(L"GLImmediateDrawer: GL_TEXTURE_WIDTH = ", proxyWidth);
-    }
-
-    const drawergeometry::ViewportSetup setup =
-        drawergeometry::fitDrawingArea(windowWidth, windowHeight, settings.drawingAreaWidth,
-                                       settings.drawingAreaHeight, settings.drawingAreaMode);
-    windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-    drawingAreaSize = setup.drawingArea;
-    viewport = setup.viewport;
-    glViewport(0, 0, windowWidth, windowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (setup.letterboxed) {
-        logEntry(reduced ? L"GLImmediateDrawer: Setting viewport to: "
-                         : L"GLImmediateDrawer: KeepRatio; setting viewport to: ",
-                 viewport.x, L"x", viewport.y, L" : ", viewport.width, L"x", viewport.height);
-        glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
-                   static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
-    }
-
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
-    windowFrameBuffer = static_cast<unsigned int>(bound);
-    const int areaWidth = static_cast<int>(drawingAreaSize.x);
-    const int areaHeight = static_cast<int>(drawingAreaSize.y);
-    bool frameBufferComplete = false;
-    if (glGenFramebuffersEXT != nullptr && glGenRenderbuffersEXT != nullptr) {
-        glGenFramebuffersEXT(1, &frameBuffer);
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
-        GLuint depth = 0;
-        glGenRenderbuffersEXT(1, &depth);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, areaWidth, areaHeight);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                     GL_RENDERBUFFER_EXT, depth);
-        GLuint colour = 0;
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, areaWidth, areaHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                  colour, 0);
-        ImageInfo info;
-        info.width = drawingAreaSize.x;
-        info.height = drawingAreaSize.y;
-        info.texture = colour;
-        images.emplace(getFrameBufferImageName(), info);
-        frameBufferComplete =
-            glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, windowFrameBuffer);
-    }
-    if (!frameBufferComplete) {
-        logEntry(L"GLImmediateDrawer: Could not create frame buffer.");
-    } else if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Frame buffer initialised.");
-    }
+    initialiseWindow(windowWidth, windowHeight, settings);
+    // The fixed-function drawer has always used the EXT entry points; core ones where only
+    // those exist.
+    initialiseFrameBuffer(FrameBufferCalls::Source::Ext);
 
     // Fixed-function drawing needs no program and no vertex arrays bound, whatever ran before.
-    if (shadersAvailable()) {
+    if (shaderEntryPoints()) {
         glUseProgram(0);
     }
     if (glBindVertexArray != nullptr) {
@@ -156,10 +83,7 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
 
-    if (images.find(defaultLineName()) == images.end()) {
-        const LoadedImage line = loadDefaultLinePicture();
-        loadSingleImage(line.pixels, line.width, line.height, defaultLineName());
-    }
+    loadDefaultLine();
 }
 
 void GLImmediateDrawer::loadProjection(float width, float height, bool yUp) {
@@ -173,306 +97,8 @@ void GLImmediateDrawer::loadProjection(float width, float height, bool yUp) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void GLImmediateDrawer::setTextureParameters(bool repeat) {
-    const GLint filter = linearFiltering ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
-
-unsigned int GLImmediateDrawer::uploadTexture(unsigned char* pixels, int width, int height,
-                                              const std::wstring& what, bool atlas, float& spanX,
-                                              float& spanY) {
-    if (pixels == nullptr) {
-        if (reduced) {
-            logEntry(L"GLImmediateDrawer::loadImage(): No data passed in!");
-        } else if (atlas) {
-            logEntry(L"GLImmediateDrawer: loadTextureAtlas() could not load image << ", what,
-                     L" No data passed in!");
-        } else {
-            logEntry(L"GLImmediateDrawer: loadSingleImage() could not load image << ", what,
-                     L" No data passed in!");
-        }
-        return 0;
-    }
-    const bool needsEnlarging = drawergeometry::nextPowerOfTwo(width) != width ||
-                                drawergeometry::nextPowerOfTwo(height) != height;
-    if (needsEnlarging && !reduced) {
-        logEntry(L"GLImmediateDrawer: Image is not power-of-two. Making it so.");
-    }
-    const drawergeometry::TexturePicture picture =
-        drawergeometry::makePowerOfTwo(pixels, width, height);
-    if (picture.enlarged) {
-        if (reduced) {
-            logEntry(L"GLImmediateDrawer: Image not power-of-two: ", width, L"x", height,
-                     L"\tTexture: ", picture.textureWidth, L"x", picture.textureHeight);
-        } else {
-            logEntry(L"GLImmediateDrawer: Updated image dimensions: ", width, L"x", height,
-                     L"(image) : ", picture.textureWidth, L"x", picture.textureHeight,
-                     L"(texture)");
-        }
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    setTextureParameters(false);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.textureWidth, picture.textureHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, picture.pixels);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    // Unbinding means the next textured call must bind again.
-    currentTexture = 0;
-    delete[] picture.pixels;
-    spanX = picture.spanX;
-    spanY = picture.spanY;
-    return texture;
-}
-
-void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int height,
-                                        const std::wstring& name) {
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Loading single image: ", name);
-    }
-    float spanX = 1.0f;
-    float spanY = 1.0f;
-    const unsigned int texture = uploadTexture(pixels, width, height, name, false, spanX, spanY);
-    if (texture == 0) {
-        return;
-    }
-    ImageInfo info;
-    info.width = static_cast<float>(width);
-    info.height = static_cast<float>(height);
-    info.texSpan = TwoFloats(spanX, spanY);
-    info.texture = texture;
-    images.emplace(name, info);
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Single image ", name, L" loaded.");
-    }
-}
-
-void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int height,
-                                         const TextureAtlas& atlas) {
-    const std::wstring atlasName = atlas.regionCount > 0 ? atlas.regions[0].atlasName : L"";
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Loading texture atlas: ", atlasName);
-        logEntry(L"GLImmediateDrawer: Atlas num images: ", atlas.regionCount);
-        logEntry(L"GLImmediateDrawer: Atlas dimensions: ", width, L"x", height);
-    }
-    float spanX = 1.0f;
-    float spanY = 1.0f;
-    const unsigned int texture =
-        uploadTexture(pixels, width, height, atlasName, true, spanX, spanY);
-    if (texture == 0) {
-        return;
-    }
-    std::vector<ImageInfo> regionImages =
-        drawergeometry::atlasImages(atlas, width, height, spanX, spanY);
-    for (int i = 0; i < atlas.regionCount; ++i) {
-        regionImages[i].texture = texture;
-        images.emplace(atlas.regions[i].name, regionImages[i]);
-    }
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: TextureAtlas image ", atlasName, L" loaded.");
-    }
-}
-
-void GLImmediateDrawer::forgetTexture(unsigned int texture) {
-    for (auto it = images.begin(); it != images.end();) {
-        it = it->second.texture == texture ? images.erase(it) : std::next(it);
-    }
-    GLuint name = texture;
-    glDeleteTextures(1, &name);
-    // A new texture may be given the same number.
-    if (currentTexture == texture) {
-        currentTexture = 0;
-    }
-}
-
-void GLImmediateDrawer::releaseImage(const std::wstring& name) {
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Releasing image ", name);
-    }
-    auto found = images.find(name);
-    if (found == images.end()) {
-        if (reduced) {
-            logEntry(L"GLImmediateDrawer: Could not find image <", name, L"> to release.");
-        } else {
-            logEntry(L"GLImmediateDrawer: Could not find image ", name, L" to release.");
-        }
-        return;
-    }
-    forgetTexture(found->second.texture);
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Image ", name, L" released.");
-    }
-}
-
-namespace {
-
-void logInfoLog(const std::wstring& header, const std::wstring& name, GLuint object, bool program) {
-    logEntry(header, name);
-    GLint length = 0;
-    if (program) {
-        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    } else {
-        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    }
-    logEntry(L"infologLength = ", length);
-    if (length > 0) {
-        std::string text(static_cast<size_t>(length), '\0');
-        GLsizei written = 0;
-        if (program) {
-            glGetProgramInfoLog(object, length, &written, text.data());
-        } else {
-            glGetShaderInfoLog(object, length, &written, text.data());
-        }
-        text.resize(static_cast<size_t>(std::max(written, 0)));
-        logEntry(utf8::decode(text));
-    }
-}
-
-} // namespace
-
-bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource,
-                                   const std::wstring& fragmentSource, const std::wstring& name) {
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Loading shader ", name);
-    }
-    // The older form skipped this check; calling absent entry points would crash, so it only
-    // stays quiet about it.
-    if (!shadersAvailable()) {
-        if (!reduced) {
-            logEntry(L"GLImmediateDrawer: System does not support shaders. Shader ", name,
-                     L" not loaded.");
-        }
-        return false;
-    }
-    const std::string sources[2] = {utf8::encode(vertexSource), utf8::encode(fragmentSource)};
-    GLuint stages[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const wchar_t* stageNames[2] = {L"Vertex", L"Fragment"};
-    for (int i = 0; i < 2; ++i) {
-        const char* text = sources[i].c_str();
-        glShaderSource(stages[i], 1, &text, nullptr);
-        glCompileShader(stages[i]);
-        GLint compiled = 0;
-        glGetShaderiv(stages[i], GL_COMPILE_STATUS, &compiled);
-        if (!compiled) {
-            logEntry(L"GLImmediateDrawer: loadShader(); Could not compile ", stageNames[i],
-                     L" shader ", name);
-        }
-    }
-    const GLuint program = glCreateProgram();
-    if (program == 0) {
-        logEntry(L"GLImmediateDrawer: Could not create shader program for shader ", name);
-        return false;
-    }
-    glAttachShader(program, stages[0]);
-    glAttachShader(program, stages[1]);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        logEntry(L"GLImmediateDrawer: loadShader(); Could not link shader ", name);
-    }
-    logInfoLog(L"Vertex shader infolog for ", name, stages[0], false);
-    logInfoLog(L"Fragment shader infolog for ", name, stages[1], false);
-    logInfoLog(L"Shader program infolog for ", name, program, true);
-    ShaderInfo info;
-    info.program = program;
-    info.baseLocation = glGetUniformLocation(program, "base");
-    shaders.emplace(name, info);
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Shader ", name, L" loaded.");
-    }
-    return true;
-}
-
-void GLImmediateDrawer::registerUniform(const std::wstring& uniformName) {
-    ShaderInfo& shader = shaders[currentShader];
-    shader.uniforms[uniformName] =
-        shadersAvailable() && shader.program != 0
-            ? glGetUniformLocation(shader.program, utf8::encode(uniformName).c_str())
-            : -1;
-}
-
-void GLImmediateDrawer::releaseShader(const std::wstring& name) {
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Releasing shader ", name);
-    }
-    auto found = shaders.find(name);
-    if (found == shaders.end()) {
-        if (!reduced) {
-            logEntry(L"GLImmediateDrawer: Could not find shader ", name, L" to release.");
-        }
-        return;
-    }
-    if (found->second.program != 0 && shadersAvailable()) {
-        glDeleteProgram(found->second.program);
-    }
-    shaders.erase(found);
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Shader ", name, L" released.");
-    }
-}
-
-void GLImmediateDrawer::loadFont(const std::wstring& fontFileName, float size,
-                                 const std::wstring& name) {
-    const std::wstring path = findFontFile(fontFileName);
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Loading font face ", fontFileName, L" to ", name);
-    }
-    if (path.empty() || !FilePath(path).exists()) {
-        // Name what was looked for when no folder had it, or the line reads "Font file  ...".
-        logEntry(L"GLImmediateDrawer: Font file ", path.empty() ? fontFileName : path,
-                 reduced ? L" doesn't exist" : L" doesn't exist.");
-        return;
-    }
-    FontInfo& font = fonts[name];
-    fontAtlasCreator->create(font.atlas, path, size, font.glyphs, name);
-    if (font.atlas == nullptr || font.glyphs.empty()) {
-        logEntry(L"GLImmediateDrawer: Could not load font file: ", path);
-        fonts.erase(name);
-        return;
-    }
-    const int side = font.atlas->getAtlasSize();
-    loadTextureAtlas(font.atlas->takePixels(), side, side, *font.atlas);
-    if (font.atlas->regionCount > 0) {
-        auto first = images.find(font.atlas->regions[0].name);
-        if (first != images.end()) {
-            font.texture = first->second.texture;
-            font.textures.push_back(font.texture);
-        }
-    }
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Font ", name, L" loaded.");
-    }
-}
-
-void GLImmediateDrawer::releaseFont(const std::wstring& name) {
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Releasing font ", name);
-    }
-    auto found = fonts.find(name);
-    if (found == fonts.end()) {
-        if (!reduced) {
-            logEntry(L"GLImmediateDrawer: Could not find font ", name, L" to release.");
-        }
-        return;
-    }
-    FontInfo& font = found->second;
-    if (!font.glyphs.empty()) {
-        releaseImage(font.glyphs.begin()->second.imageName);
-    }
-    // Glyphs added after the first picture was full live in further textures of their own.
-    for (size_t i = 1; i < font.textures.size(); ++i) {
-        forgetTexture(font.textures[i]);
-    }
-    fonts.erase(found);
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Font ", name, L" released.");
-    }
+void GLImmediateDrawer::locateUniforms(ShaderInfo& info) {
+    info.baseLocation = glGetUniformLocation(info.program, "base");
 }
 
 void GLImmediateDrawer::beginFrame() {
@@ -485,50 +111,12 @@ void GLImmediateDrawer::endFrame() {
     currentTexture = 0;
 }
 
-void GLImmediateDrawer::grabScreen(std::vector<unsigned char>& out) {
-    const int width = static_cast<int>(windowSize.x);
-    const int height = static_cast<int>(windowSize.y);
-    out.assign(static_cast<size_t>(width) * height * 3, 0);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
-}
-
 void GLImmediateDrawer::useShader(const std::wstring& name) {
     currentShader = name;
     const GLuint program = name.empty() ? 0 : shaders[name].program;
-    if (shadersAvailable()) {
+    if (shaderEntryPoints()) {
         glUseProgram(program);
     }
-}
-
-void GLImmediateDrawer::setUniform(const std::wstring& uniformName, float value) {
-    if (!shadersAvailable()) {
-        return;
-    }
-    const ShaderInfo& shader = shaders[currentShader];
-    auto found = shader.uniforms.find(uniformName);
-    glUniform1f(found == shader.uniforms.end() ? 0 : found->second, value);
-}
-
-void GLImmediateDrawer::setBlendMode(int mode) {
-    if (mode == AlphaBlend || mode == AdditiveBlend) {
-        glBlendFunc(GL_SRC_ALPHA, mode == AlphaBlend ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
-        if (glBlendEquation != nullptr) {
-            glBlendEquation(GL_FUNC_ADD);
-        }
-        return;
-    }
-    auto found = customBlendModes.find(mode);
-    if (found == customBlendModes.end() || found->second == nullptr) {
-        logEntry(L"GLImmediateDrawer: Could not find custom blend mode: ", mode);
-        return;
-    }
-    found->second->apply();
-}
-
-void GLImmediateDrawer::addCustomBlendMode(int mode, CustomBlendMode* blendMode) {
-    customBlendModes.emplace(mode, blendMode);
 }
 
 void GLImmediateDrawer::bindTexture(unsigned int texture, bool selectUnit) {
@@ -540,7 +128,7 @@ void GLImmediateDrawer::bindTexture(unsigned int texture, bool selectUnit) {
     }
     glBindTexture(GL_TEXTURE_2D, texture);
     currentTexture = texture;
-    if (!currentShader.empty() && shadersAvailable()) {
+    if (!currentShader.empty() && shaderEntryPoints()) {
         glUniform1i(shaders[currentShader].baseLocation, 0);
     }
 }
@@ -649,14 +237,6 @@ void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats
     glEnd();
 }
 
-void GLImmediateDrawer::drawLaidOut(const TextLayout& layout, const TwoFloats& position,
-                                    float scale, const ThreeFloats& colour, float alpha) {
-    for (const PlacedGlyph& glyph : layout.glyphs) {
-        drawImage(glyph.imageName, position + TwoFloats(glyph.x, glyph.y), TwoFloats(scale, scale),
-                  colour, alpha);
-    }
-}
-
 void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& fontName,
                                  TextLayout& layout, const TwoFloats& position, float maxWidth,
                                  int alignment, float scale, const ThreeFloats& colour,
@@ -669,18 +249,6 @@ void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& f
         layout.layout(text, font->second.glyphs, maxWidth, scale, alignment, fontName, this);
     }
     drawLaidOut(layout, position, scale, colour, alpha);
-}
-
-void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& fontName,
-                                 const TwoFloats& position, float maxWidth, int alignment,
-                                 float scale, const ThreeFloats& colour, float alpha) {
-    auto font = fonts.find(fontName);
-    if (font == fonts.end()) {
-        return;
-    }
-    scratchLayout.glyphs.clear();
-    scratchLayout.layout(text, font->second.glyphs, maxWidth, scale, alignment, fontName, this);
-    drawLaidOut(scratchLayout, position, scale, colour, alpha);
 }
 
 void GLImmediateDrawer::drawLine(const std::wstring& imageName, const TwoFloats& from,
@@ -811,8 +379,8 @@ void GLImmediateDrawer::startFrameBuffer() {
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    bindFrameBuffer(true);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, static_cast<GLsizei>(drawingAreaSize.x),
                static_cast<GLsizei>(drawingAreaSize.y));
     // y up, so that the texture drawn with drawImage comes out upright.
@@ -823,128 +391,19 @@ void GLImmediateDrawer::stopFrameBuffer() {
     if (frameBuffer == 0) {
         return;
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, windowFrameBuffer);
+    bindFrameBuffer(false);
     resetViewport();
 }
 
 bool GLImmediateDrawer::canSupport(int feature) {
-    bool answer = false;
-    const wchar_t* name = nullptr;
     switch (feature) {
     case Shaders:
-        answer = shadersAvailable();
-        name = L"Shaders";
-        break;
+        return reportSupport(L"Shaders", shaderEntryPoints());
     case FrameBuffer:
-        answer = true;
-        name = L"FrameBuffer";
-        break;
+        return reportSupport(L"FrameBuffer", true);
     case VertexArrayObjects:
-        answer = true;
-        name = L"VertexArrayObjects";
-        break;
+        return reportSupport(L"VertexArrayObjects", true);
     default:
         return false;
     }
-    if (reduced) {
-        logEntry(L"canSupport(", name, L") => ", answer);
-    } else {
-        logEntry(L"GLImmediateDrawer: canSupport(", name, L"): ", answer);
-    }
-    return answer;
-}
-
-const TwoFloats& GLImmediateDrawer::getDrawingAreaSize() {
-    return drawingAreaSize;
-}
-
-void GLImmediateDrawer::windowResized(int windowWidth, int windowHeight) {
-    windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-    viewport = drawergeometry::letterbox(windowWidth, windowHeight, drawingAreaSize);
-    logEntry(L"GLImmediateDrawer: Window resized to ", windowWidth, L"x", windowHeight,
-             L"; setting viewport to: ", viewport.x, L"x", viewport.y, L" : ", viewport.width, L"x",
-             viewport.height);
-    // The bars outside the new viewport start black, as every frame clears only what it draws.
-    glViewport(0, 0, windowWidth, windowHeight);
-    glClear(GL_COLOR_BUFFER_BIT);
-    resetViewport();
-}
-
-const TwoFloats& GLImmediateDrawer::getWindowSize() {
-    return windowSize;
-}
-
-const ImageInfo* GLImmediateDrawer::getImage(const std::wstring& name) {
-    auto found = images.find(name);
-    return found == images.end() ? nullptr : &found->second;
-}
-
-GlyphMap::iterator GLImmediateDrawer::loadMissingGlyph(wchar_t character, GlyphMap& glyphs,
-                                                       const std::wstring& fontName) {
-    FontInfo& font = fonts[fontName];
-    const std::shared_ptr<FontAtlas> atlas = font.atlas;
-    if (!reduced) {
-        logEntry(L"GLImmediateDrawer: Loading missing glyph ", character, L" to font ", fontName);
-    }
-    AtlasRegion* region = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    bool needNewAtlas = false;
-    if (atlas != nullptr) {
-        atlas->loadMissingGlyph(character, glyphs, region, pixels, width, height, needNewAtlas);
-    }
-    if (region == nullptr) {
-        delete[] pixels;
-        logEntry(L"GLImmediateDrawer: Could not load missing glyph: ", character, L" for font: ",
-                 fontName);
-        return glyphs.end();
-    }
-    const float side = static_cast<float>(atlas->getAtlasSize());
-    ImageInfo info;
-    info.texOrigin = TwoFloats(region->x, region->y);
-    info.texSpan = TwoFloats(region->width, region->height);
-    if (needNewAtlas) {
-        if (!reduced) {
-            logEntry(L"GLImmediateDrawer: Need new atlas to accommodate missing glyph.");
-        }
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        font.texture = texture;
-        font.textures.push_back(texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        setTextureParameters(false);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels);
-        info.width = region->width * side;
-        info.height = region->height * side;
-        if (!reduced) {
-            logEntry(L"GLImmediateDrawer: New atlas initialised.");
-        }
-    } else {
-        if (!reduced) {
-            logEntry(L"GLImmediateDrawer: Inserting glyph into existing atlas.");
-        }
-        glBindTexture(GL_TEXTURE_2D, font.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        if (width > 0 && height > 0) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(side * region->x),
-                            static_cast<GLint>(side * region->y), width, height, GL_RGBA,
-                            GL_UNSIGNED_BYTE, pixels);
-        }
-        setTextureParameters(false);
-        info.width = static_cast<float>(width);
-        info.height = static_cast<float>(height);
-        if (!reduced) {
-            logEntry(L"GLImmediateDrawer: Glyph inserted into existing atlas.");
-        }
-    }
-    info.texture = font.texture;
-    images.emplace(region->name, info);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    // Text is often laid out between draws: the next glyph must bind its texture again.
-    currentTexture = 0;
-    delete[] pixels;
-    return glyphs.find(character);
 }

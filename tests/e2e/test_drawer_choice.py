@@ -1,7 +1,7 @@
 """Which drawer each program creates, seen in the log, and that the window shows a drawn
-frame with it: glintmere draws with shaders where OpenGL 2.0 is there and falls back to the
-older fixed-function drawer on an OpenGL 1.5 machine; glintmere-immediate always uses the
-full fixed-function drawer."""
+frame with it: glintmere draws with shaders where OpenGL 2.0 is there (with whichever
+frame-buffer entry points the driver has) and falls back to the older fixed-function drawer on
+an OpenGL 1.5 machine; glintmere-immediate always uses the full fixed-function drawer."""
 
 import os
 import subprocess
@@ -25,7 +25,22 @@ REDUCED_IMMEDIATE_LINES = ["Using GLEW version: ", "GL_MAX_TEXTURE_SIZE = ", "GL
 
 CASES = [
     # program, extra environment, lines expected, line prefixes that must not appear
-    ("glintmere", {}, SHADER_LINES, [FALLBACK, "GLImmediateDrawer", "Using GLEW version: "]),
+    ("glintmere", {},
+     SHADER_LINES + ["GLESDrawer: Frame buffer through OpenGL 3.0 / ARB_framebuffer_object."],
+     [FALLBACK, "GLImmediateDrawer", "Using GLEW version: "]),
+    # An OpenGL 2.1 driver with only the EXT frame-buffer entry points: llvmpipe still offers
+    # vertex array objects, so the shader drawer is chosen and must not call the core ones.
+    ("glintmere", {"MESA_GL_VERSION_OVERRIDE": "2.1",
+                   "MESA_EXTENSION_OVERRIDE": "-GL_ARB_framebuffer_object"},
+     SHADER_LINES + ["GLESDrawer: canSupport(FrameBuffer): 1",
+                     "GLESDrawer: Frame buffer through EXT_framebuffer_object."],
+     [FALLBACK, "GLImmediateDrawer", "GLESDrawer: Could not create frame buffer."]),
+    # Without the EXT set too, llvmpipe also stops listing vertex array objects (and many
+    # others), so the program falls back, and no frame buffer can be made at all.
+    ("glintmere", {"MESA_GL_VERSION_OVERRIDE": "2.1",
+                   "MESA_EXTENSION_OVERRIDE": "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"},
+     [FALLBACK] + REDUCED_IMMEDIATE_LINES + ["GLImmediateDrawer: Could not create frame buffer."],
+     ["GLESDrawer: Loading default shader.", "GLImmediateDrawer: Window dimensions"]),
     ("glintmere", {"MESA_GL_VERSION_OVERRIDE": "1.5", "MESA_GLSL_VERSION_OVERRIDE": "110"},
      [FALLBACK] + REDUCED_IMMEDIATE_LINES,
      ["GLESDrawer: Loading default shader.", "GLImmediateDrawer: Window dimensions",

@@ -5,6 +5,7 @@
 #include "drawing/GLImmediateDrawer.h"
 #include "drawing/TextLayout.h"
 #include "drawing/TextureAtlas.h"
+#include "helper/Utf8.h"
 
 #include <cmath>
 #include <filesystem>
@@ -582,4 +583,57 @@ TEST(GLImmediateDrawer, SizesBeforeInitialise) {
     EXPECT_EQ(drawer.getDrawingAreaSize(), TwoFloats(1280, 720));
     EXPECT_EQ(drawer.getWindowSize(), TwoFloats(1280, 720));
     EXPECT_EQ(drawer.getImage(L"-default-line-"), nullptr);
+}
+
+TEST_P(DrawerPixels, ReleasingAFontFreesEveryTextureItUsed) {
+    if (!installTestFont()) {
+        GTEST_SKIP() << "LeagueGothic.ttf not found";
+    }
+    drawer->loadFont(L"LeagueGothic", 10.0f, L"Tiny");
+    const unsigned int first = drawer->getImage(L"TinyA")->texture;
+    std::wstring many;
+    for (wchar_t c = 0x100; c < 0x100 + 1500; ++c) {
+        many += c;
+    }
+    // A control character arrives last, in a later texture, and becomes the font's lowest
+    // character.
+    drawer->drawText(many + L'\x01', L"Tiny", {0, 100}, 100000.0f, 0, 1.0f, white, 1.0f);
+    const ImageInfo* control = drawer->getImage(L"Tiny\x01");
+    ASSERT_NE(control, nullptr);
+    const unsigned int later = control->texture;
+    ASSERT_NE(later, first);
+
+    drawer->releaseFont(L"Tiny");
+    for (const std::wstring& name :
+         std::vector<std::wstring>{L"TinyA", L"Tiny\x01", L"Tiny" + many.substr(0, 1)}) {
+        EXPECT_EQ(drawer->getImage(name), nullptr) << utf8::encode(name);
+    }
+    EXPECT_FALSE(glIsTexture(first));
+    EXPECT_FALSE(glIsTexture(later));
+    // Nothing else went with it.
+    EXPECT_NE(drawer->getImage(std::string(GetParam().name) == "ImmediateReduced"
+                                   ? L"lineDefault"
+                                   : L"-default-line-"),
+              nullptr);
+}
+
+TEST_P(DrawerPixels, LoadingAShaderAsksWhetherShadersAreSupported) {
+    const std::string prefix =
+        std::string(GetParam().name) == "Shader" ? "GLESDrawer: " : "GLImmediateDrawer: ";
+    const size_t before = TestEnvironment::logText().size();
+    EXPECT_TRUE(drawer->loadShader(L"#version 120\nvoid main() { gl_Position = ftransform(); }",
+                                   L"#version 120\nvoid main() { gl_FragColor = vec4(1.0); }",
+                                   L"Probe"));
+    const std::string log = TestEnvironment::logText().substr(before);
+    if (std::string(GetParam().name) == "ImmediateReduced") {
+        // The older form checks quietly.
+        EXPECT_EQ(log.find("canSupport("), std::string::npos) << log;
+    } else {
+        const size_t loading = log.find(prefix + "Loading shader Probe");
+        const size_t asked = log.find(prefix + "canSupport(Shaders): 1");
+        const size_t loaded = log.find(prefix + "Shader Probe loaded.");
+        ASSERT_NE(asked, std::string::npos) << log;
+        EXPECT_LT(loading, asked);
+        EXPECT_LT(asked, loaded);
+    }
 }

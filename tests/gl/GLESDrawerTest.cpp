@@ -227,3 +227,110 @@ TEST(BothDrawers, DrawTheSameSceneAlike) {
     // Rasterisation differs only along a few edges.
     EXPECT_LT(different, a.size() / 1000) << "worst difference " << worst;
 }
+
+namespace {
+
+// A kept layout drawn, its font released and loaded again at another size under the same
+// name, then the layout drawn again.
+std::vector<unsigned char> drawAfterFontReload(Drawer& drawer) {
+    AppSettings settings;
+    settings.drawingAreaMode = KeepRatio;
+    drawer.initialise(1280, 720, settings);
+    drawer.loadFont(L"LeagueGothic", 32.0f, L"Font1");
+    TextLayout layout;
+    drawer.beginFrame();
+    drawer.drawText(L"Score 1234", L"Font1", layout, {100, 200}, 1000.0f, 0, 1.0f, white, 1.0f);
+    drawer.endFrame();
+    drawer.releaseFont(L"Font1");
+    drawer.loadFont(L"LeagueGothic", 64.0f, L"Font1");
+    drawer.beginFrame();
+    drawer.drawText(L"Score 1234", L"Font1", layout, {100, 200}, 1000.0f, 0, 1.0f, white, 1.0f);
+    std::vector<unsigned char> pixels;
+    drawer.grabScreen(pixels);
+    drawer.endFrame();
+    return pixels;
+}
+
+} // namespace
+
+TEST(BothDrawers, KeptTextDrawsTheReloadedFont) {
+    ASSERT_TRUE(openTestWindow());
+    if (testFontPath().empty()) {
+        GTEST_SKIP() << "LeagueGothic.ttf not found";
+    }
+    const auto fonts = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "fonts";
+    std::filesystem::create_directories(fonts);
+    std::error_code ignored;
+    std::filesystem::copy_file(FilePath(testFontPath()).toUtf8(), fonts / "LeagueGothic.ttf",
+                               std::filesystem::copy_options::skip_existing, ignored);
+    GLImmediateDrawer immediate;
+    const std::vector<unsigned char> a = drawAfterFontReload(immediate);
+    GLESDrawer shader;
+    const std::vector<unsigned char> b = drawAfterFontReload(shader);
+    ASSERT_EQ(a.size(), b.size());
+    size_t lit = 0, different = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        lit += a[i] > 0 ? 1 : 0;
+        different += std::abs(int(a[i]) - int(b[i])) > 12 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 1000u);
+    EXPECT_LT(different, lit / 50) << "of " << lit << " lit bytes";
+}
+
+namespace {
+
+// Opens this process's window on a driver that claims OpenGL 2.1 and lacks the named
+// extensions. False when the window was already open on the full driver (the whole program
+// run at once rather than one test per process, as ctest runs it).
+bool openOlderDriverWindow(const char* removedExtensions) {
+    ::setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+    ::setenv("MESA_EXTENSION_OVERRIDE", removedExtensions, 1);
+    if (!openTestWindow()) {
+        return false;
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && std::string(version).rfind("2.1", 0) == 0;
+}
+
+} // namespace
+
+TEST(GLESDrawerOnOlderDrivers, FrameBufferThroughTheEXTEntryPoints) {
+    if (!openOlderDriverWindow("-GL_ARB_framebuffer_object")) {
+        GTEST_SKIP() << "needs a process of its own (ctest runs it so)";
+    }
+    ASSERT_TRUE(GLESDrawer::isSupported());
+    GLESDrawer drawer;
+    AppSettings settings;
+    drawer.initialise(1280, 720, settings);
+    EXPECT_TRUE(drawer.canSupport(FrameBuffer));
+    drawer.beginFrame();
+    drawer.startFrameBuffer();
+    drawer.beginFrame();
+    drawer.fillRect({0, 0}, {1280, 10}, {1, 0, 0}, 1.0f);
+    drawer.stopFrameBuffer();
+    drawer.drawImage(drawer.getFrameBufferImageName(), {0, 0}, {1, 1}, white, 1.0f);
+    const Screen screen(drawer);
+    EXPECT_GT(screen.at(640, 5).r, 200);
+    EXPECT_FALSE(screen.lit(640, 20));
+    const std::string log = TestEnvironment::logText();
+    EXPECT_NE(log.find("GLESDrawer: Frame buffer through EXT_framebuffer_object."),
+              std::string::npos);
+    EXPECT_NE(log.find("GLESDrawer: Frame buffer initialised."), std::string::npos);
+}
+
+TEST(GLESDrawerOnOlderDrivers, NoFrameBufferWithoutEntryPoints) {
+    if (!openOlderDriverWindow("-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object")) {
+        GTEST_SKIP() << "needs a process of its own (ctest runs it so)";
+    }
+    GLESDrawer drawer;
+    EXPECT_FALSE(drawer.canSupport(FrameBuffer));
+    EXPECT_NE(TestEnvironment::logText().find("GLESDrawer: canSupport(FrameBuffer): 0"),
+              std::string::npos);
+    // Drawing stays on the window.
+    AppSettings settings;
+    drawer.initialise(1280, 720, settings);
+    drawer.startFrameBuffer();
+    drawer.stopFrameBuffer();
+    EXPECT_EQ(TestEnvironment::logText().find("GLESDrawer: Frame buffer initialised."),
+              std::string::npos);
+}

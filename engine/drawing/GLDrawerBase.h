@@ -1,0 +1,152 @@
+#pragma once
+
+#include "drawing/Drawer.h"
+#include "drawing/DrawerGeometry.h"
+#include "drawing/FontAtlas.h"
+#include "drawing/FrameBufferCalls.h"
+#include "drawing/TextLayout.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the two OpenGL drawers share: the named images, shaders and fonts, texture upload and
+// release, shader compile and link, fonts and missing glyphs, the frame buffer, the blend modes
+// and the log lines, worded by the drawer form's table. The drawers only say how they submit.
+class GLDrawerBase : public Drawer, public TextLayout::MissingGlyphCallback {
+public:
+    // How one drawer form words its log lines and names its reserved images.
+    struct Texts {
+        const char* source;              // the drawer's file, named in its log entries
+        const wchar_t* prefix;           // "GLESDrawer: "
+        const wchar_t* defaultLine;      // image drawLine falls back to
+        const wchar_t* frameBufferImage; // image of the off-screen frame buffer
+        const wchar_t* glewFailed;
+        const wchar_t* glewVersion;
+        const wchar_t* maxTextureSize;
+        const wchar_t* textureWidth; // the proxy texture's width; null: not asked
+        const wchar_t* viewport;     // the letterboxed viewport
+        const wchar_t* imageNotFound[2];
+        const wchar_t* fontNotFoundEnd;
+        const wchar_t* canSupport[2]; // around the feature's name
+        // The older fixed-function form logs only failures, and asks nothing before loading
+        // a shader.
+        bool verbose;
+        // GLEW's result is logged by whichever call initialised it (false), or by every
+        // initialise (true).
+        bool glewEveryTime;
+    };
+    static const Texts shaderTexts;
+    static const Texts immediateTexts;
+    static const Texts reducedTexts;
+
+    struct ShaderInfo {
+        unsigned int program = 0;
+        int baseLocation = -1; // "base", for the fixed-function drawer's shaders
+        int projectionLocation = -1;
+        int modelviewLocation = -1;
+        int colourLocation = -1;
+        int baseTextureLocation = -1;
+        int textureExistsLocation = -1;
+        int useVertexColourLocation = -1;
+        std::map<std::wstring, int> uniforms;
+    };
+    struct FontInfo {
+        GlyphMap glyphs;
+        std::shared_ptr<FontAtlas> atlas;
+        unsigned int texture = 0; // receives new glyphs
+        std::vector<unsigned int> textures;
+    };
+
+    explicit GLDrawerBase(const Texts& texts);
+    ~GLDrawerBase() override;
+
+    void loadSingleImage(unsigned char* pixels, int width, int height,
+                         const std::wstring& name) override;
+    void loadTextureAtlas(unsigned char* pixels, int width, int height,
+                          const TextureAtlas& atlas) override;
+    void releaseImage(const std::wstring& name) override;
+    bool loadShader(const std::wstring& vertexSource, const std::wstring& fragmentSource,
+                    const std::wstring& name) override;
+    void registerUniform(const std::wstring& uniformName) override;
+    void releaseShader(const std::wstring& name) override;
+    void loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) override;
+    void releaseFont(const std::wstring& name) override;
+    void grabScreen(std::vector<unsigned char>& out) override;
+    void setUniform(const std::wstring& uniformName, float value) override;
+    void setBlendMode(int mode) override;
+    void addCustomBlendMode(int mode, CustomBlendMode* blendMode) override;
+    void drawText(const std::wstring& text, const std::wstring& fontName, const TwoFloats& position,
+                  float maxWidth, int alignment, float scale, const ThreeFloats& colour,
+                  float alpha) override;
+    using Drawer::drawText;
+    std::wstring getFrameBufferImageName() override;
+    const TwoFloats& getDrawingAreaSize() override;
+    const TwoFloats& getWindowSize() override;
+    const ImageInfo* getImage(const std::wstring& name) override;
+    void windowResized(int windowWidth, int windowHeight) override;
+
+    GlyphMap::iterator loadMissingGlyph(wchar_t character, GlyphMap& glyphs,
+                                        const std::wstring& fontName) override;
+
+    const std::wstring& defaultLineName() const { return defaultLine; }
+
+protected:
+    // Sizes, GLEW, the texture limit and the viewport: the start of every initialise.
+    void initialiseWindow(int windowWidth, int windowHeight, const AppSettings& settings);
+    // Builds the frame buffer and its image with the entry points the driver has, the
+    // preferred set first, and logs the outcome.
+    void initialiseFrameBuffer(FrameBufferCalls::Source preferred);
+    void bindFrameBuffer(bool offscreen);
+    void loadDefaultLine();
+    // Logs the answer as the form words it.
+    bool reportSupport(const wchar_t* feature, bool answer);
+
+    // Draws whatever the drawer has queued: called before anything that could change how it
+    // would come out (state, textures, the frame buffer, reading pixels).
+    virtual void flushPending() {}
+    // Whether the GLSL entry points are there (asked quietly by the older form).
+    virtual bool shaderEntryPoints() const = 0;
+    // Before linking: attribute locations the drawer relies on.
+    virtual void bindAttributes(unsigned int /*program*/) {}
+    // After linking: the uniform locations the drawer uses.
+    virtual void locateUniforms(ShaderInfo& info) = 0;
+    // New images (with their textures) that the drawer may give geometry of its own.
+    virtual void imagesMade(std::vector<ImageInfo>& /*made*/) {}
+    // Images that went with their texture, before the texture is deleted.
+    virtual void imagesForgotten(unsigned int /*texture*/,
+                                 const std::vector<ImageInfo>& /*forgotten*/) {}
+
+    void setTextureParameters(bool repeat);
+    void forgetTexture(unsigned int texture);
+    void drawLaidOut(const TextLayout& layout, const TwoFloats& position, float scale,
+                     const ThreeFloats& colour, float alpha);
+
+    const Texts& texts;
+    TwoFloats drawingAreaSize{1280.0f, 720.0f};
+    TwoFloats windowSize{1280.0f, 720.0f};
+    drawergeometry::Viewport viewport;
+    std::map<std::wstring, ImageInfo> images;
+    std::map<std::wstring, ShaderInfo> shaders;
+    std::map<std::wstring, FontInfo> fonts;
+    TextLayout scratchLayout;
+    unsigned int frameBuffer = 0;
+    // The frame buffer the window shows (SDL's own object under sdl12-compat, else 0).
+    unsigned int windowFrameBuffer = 0;
+    FrameBufferCalls frameBufferCalls;
+    unsigned int currentTexture = 0;
+    std::wstring currentShader;
+    FontAtlas::Creator* fontAtlasCreator;
+    std::map<int, CustomBlendMode*> customBlendModes;
+    int blendMode = AlphaBlend; // the mode in force
+    bool linearFiltering = true;
+
+private:
+    unsigned int uploadTexture(unsigned char* pixels, int width, int height,
+                               const std::wstring& what, bool atlas, float& spanX, float& spanY);
+    void storeImages(std::vector<ImageInfo>& made, const std::vector<std::wstring>& names);
+    void releaseFontTextures(const FontInfo& font);
+
+    std::wstring defaultLine;
+};
