@@ -70,6 +70,7 @@ class PauseTest(E2ETestCase):
         _, second = self.shot(f"{what}-2")
         self.assertEqual(first, second, f"{what}: the paused picture changed")
         self.assertEqual(self.session.log_messages()[logged:], [], f"{what}: the log went on")
+        print(f"{self.program} {what}: {100 * cpu / elapsed:.1f} % of a core while paused")
         self.assertLess(cpu / elapsed, CPU_SHARE_LIMIT,
                         f"{what}: {cpu:.2f} s of CPU in {elapsed:.2f} s while paused")
         return first_path
