@@ -27,3 +27,22 @@ TwoFloats* GameState::getDrawingAreaSize() {
 std::shared_ptr<GlobalData> GameState::getGlobalData() {
     return app->getGlobalData();
 }
+
+bool GameState::isJoystickButton(const std::wstring& keyName) {
+    const auto digitsFrom = [&keyName](std::size_t at) {
+        std::size_t end = at;
+        while (end < keyName.size() && keyName[end] >= L'0' && keyName[end] <= L'9') {
+            ++end;
+        }
+        return end;
+    };
+    if (keyName.compare(0, 3, L"Joy") != 0) {
+        return false;
+    }
+    const std::size_t index = digitsFrom(3);
+    if (index == 3 || keyName.compare(index, 6, L"Button") != 0) {
+        return false;
+    }
+    const std::size_t button = digitsFrom(index + 6);
+    return button > index + 6 && button == keyName.size();
+}

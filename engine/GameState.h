@@ -32,7 +32,14 @@ public:
     virtual void mouseWheel(bool /*down*/) {}
     virtual void joyAxis(const std::wstring& /*action*/, float /*value*/, int /*joystick*/,
                          int /*axis*/) {}
+    // The window lost the keyboard focus or was minimised (false), or got them back (true).
+    virtual void focusChanged(bool /*focused*/) {}
+    // A state with nothing moving on screen asks to be drawn only a few times a second.
+    virtual bool wantsLowFrameRate() const { return false; }
     virtual std::wstring getName() const = 0;
+
+    // Whether a key name is a joystick button's ("Joy0Button3").
+    static bool isJoystickButton(const std::wstring& keyName);
 
 protected:
     void changeState(const std::wstring& name);

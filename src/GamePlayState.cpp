@@ -75,6 +75,9 @@ float GamePlayState::noteFromAngle(float angle) {
 }
 
 void GamePlayState::update() {
+    if (paused) {
+        return;
+    }
     // Later steps read the player's position through this as the ship moves.
     const TwoFloats* playerPosition = player->getPosition();
     const bool aliveAtStart = !player->dead;
@@ -106,6 +109,12 @@ void GamePlayState::update() {
             fireCountdown = 8;
         }
 
+        if (steering) {
+            const TwoFloats direction = steeringDirection();
+            if (direction != TwoFloats(0.0f, 0.0f)) {
+                player->steer(direction, area);
+            }
+        }
         player->update();
 
         for (const auto& enemy : enemies) {
@@ -264,7 +273,27 @@ void GamePlayState::removeKilled() {
     debris.resize(kept);
 }
 
-void GamePlayState::draw(std::shared_ptr<Drawer> drawerPointer) {
+void GamePlayState::draw(std::shared_ptr<Drawer> drawer) {
+    if (paused) {
+        drawPaused(*drawer);
+        return;
+    }
+    lastFrame->start(*drawer);
+    drawArena(lastFrame);
+    lastFrame->finish();
+}
+
+void GamePlayState::drawPaused(Drawer& drawer) {
+    const TwoFloats area = *getDrawingAreaSize();
+    lastFrame->replay(drawer);
+    drawer.fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.0f, 0.0f, 0.0f), 0.6f);
+    drawer.drawText(L"Paused", L"Font0", pausedCache, TwoFloats(0.0f, area.y / 2.0f - 120.0f),
+                    area.x, 1, 1.0f, white, 1.0f);
+    drawer.drawText(L"Click to continue", L"Font1", continueCache,
+                    TwoFloats(0.0f, area.y / 2.0f - 72.0f), area.x, 1, 1.0f, white, 1.0f);
+}
+
+void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {
     Drawer& drawer = *drawerPointer;
     const TwoFloats area = *getDrawingAreaSize();
 
@@ -351,6 +380,16 @@ void GamePlayState::draw(std::shared_ptr<Drawer> drawerPointer) {
     }
 }
 
+namespace {
+
+const wchar_t* const directionActions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1Right"};
+
+bool isClick(const std::wstring& action, const std::wstring& keyName) {
+    return action == L"Action" || GameState::isJoystickButton(keyName);
+}
+
+} // namespace
+
 void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
     if (action == L"Escape") {
         // The state may be gone once this returns: touch nothing after it.
@@ -358,17 +397,112 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
         return;
     }
     if (player->dead) {
+        if (isClick(action, keyName)) {
+            changeState(L"GamePlayState");
+        }
+        return;
+    }
+    for (int d = 0; d < 4; ++d) {
+        if (action == directionActions[d]) {
+            directionsHeld[d] = true;
+            directionKeys[d] = keyName;
+            steering = true;
+        }
+    }
+    if (action == L"Pause" || keyName == L"p" || keyName == L"Pause") {
+        if (paused) {
+            resume();
+        } else {
+            pause();
+        }
+        return;
+    }
+    if (paused) {
+        if (isClick(action, keyName)) {
+            resume();
+        }
         return;
     }
     handlePickupKey(keyName, modifier);
 }
 
-void GamePlayState::mouseDown(int /*button*/, const TwoFloats& /*position*/) {
+void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName,
+                          int /*modifier*/) {
+    // A modifier pressed meanwhile changes what the release looks up, not which key it is.
+    for (int d = 0; d < 4; ++d) {
+        if (action == directionActions[d] || (directionsHeld[d] && keyName == directionKeys[d])) {
+            directionsHeld[d] = false;
+        }
+    }
+}
+
+void GamePlayState::mouseDown(int /*button*/, const TwoFloats& position) {
     if (player->dead) {
         changeState(L"GamePlayState");
+        return;
+    }
+    if (paused) {
+        resume();
+        mouseMove(position);
     }
 }
 
 void GamePlayState::mouseMove(const TwoFloats& position) {
+    if (paused) {
+        return;
+    }
     player->target = position;
+    steering = false;
+}
+
+void GamePlayState::joyAxis(const std::wstring& /*action*/, float value, int /*joystick*/,
+                            int axis) {
+    if (axis == 0) {
+        stick.x = value;
+    } else if (axis == 1) {
+        stick.y = value;
+    } else {
+        return;
+    }
+    if (steeringDirection() != TwoFloats(0.0f, 0.0f)) {
+        steering = true;
+    }
+}
+
+void GamePlayState::focusChanged(bool focused) {
+    // Releases go to whichever window has the keyboard now.
+    if (!focused) {
+        for (bool& held : directionsHeld) {
+            held = false;
+        }
+    }
+    if (!focused && !paused && !player->dead) {
+        pause();
+    }
+}
+
+void GamePlayState::pause() {
+    paused = true;
+    logEntry("GamePlayState: Paused.");
+}
+
+void GamePlayState::resume() {
+    paused = false;
+    logEntry("GamePlayState: Continued.");
+}
+
+TwoFloats GamePlayState::steeringDirection() const {
+    const auto held = [this](int d) { return directionsHeld[d] ? 1.0f : 0.0f; };
+    const TwoFloats keys(held(3) - held(2), held(1) - held(0));
+    if (keys != TwoFloats(0.0f, 0.0f)) {
+        return unitOrZero(keys);
+    }
+    // Outside the dead zone the stick counts from 0, so it steers smoothly from rest.
+    const auto live = [](float value) {
+        const float size = std::fabs(value);
+        return size < 0.2f ? 0.0f : std::copysign((size - 0.2f) / 0.8f, value);
+    };
+    const TwoFloats tilt(live(stick.x), live(stick.y));
+    const float length = std::sqrt(tilt.x * tilt.x + tilt.y * tilt.y);
+    return length > 1.0f ? tilt * (1.0f / length) : tilt;
 }

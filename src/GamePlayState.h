@@ -3,6 +3,7 @@
 #include "ArenaSnapshot.h"
 #include "BlobBurst.h"
 #include "EventBanner.h"
+#include "FrameRecorder.h"
 #include "GameState.h"
 #include "TriangleBackground.h"
 #include "drawing/TextLayout.h"
@@ -34,8 +35,12 @@ public:
     void update() override;
     void draw(std::shared_ptr<Drawer> drawer) override;
     void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override;
+    void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void mouseDown(int button, const TwoFloats& position) override;
     void mouseMove(const TwoFloats& position) override;
+    void joyAxis(const std::wstring& action, float value, int joystick, int axis) override;
+    void focusChanged(bool focused) override;
+    bool wantsLowFrameRate() const override { return paused; }
     std::wstring getName() const override { return L"GamePlayState"; }
 
     // The arena's clipboard edits (ClipboardEdit.cpp).
@@ -86,7 +91,27 @@ public:
     std::shared_ptr<GlintmereSounder> sounder;
     std::shared_ptr<GlintmereGlobalData> globalData;
 
+    // A paused run neither updates nor draws anything new: it shows the last frame dimmed.
+    bool paused = false;
+    TextLayout pausedCache;
+    TextLayout continueCache;
+    // Cursor keys held (up, down, left, right) and the joystick's first two axes; while
+    // steering is on they set the ship's target, until the mouse moves.
+    bool directionsHeld[4] = {};
+    TwoFloats stick;
+    bool steering = false;
+
 private:
+    void drawArena(const std::shared_ptr<Drawer>& drawer);
+    void drawPaused(Drawer& drawer);
+    void pause();
+    void resume();
+    // Direction of the keys held (normalised), else of the stick outside its dead zone.
+    TwoFloats steeringDirection() const;
+    // The last frame drawn in play, shown again while paused.
+    std::shared_ptr<FrameRecorder> lastFrame = std::make_shared<FrameRecorder>();
+    // The key that holds each direction, so that its release counts whatever it looks up.
+    std::wstring directionKeys[4];
     void handlePickupKey(const std::wstring& keyName, int modifier);
     void contactPass();
     void removeKilled();

@@ -2,6 +2,7 @@
 
 #include "ShardGroup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,4 +48,9 @@ void Player::update() {
 
 void Player::draw(Drawer& drawer) {
     drawShards(shards, drawer, 1.0f);
+}
+
+void Player::steer(const TwoFloats& direction, const TwoFloats& area) {
+    const TwoFloats ahead = position + direction * steerLead;
+    target = TwoFloats(std::clamp(ahead.x, 0.0f, area.x), std::clamp(ahead.y, 0.0f, area.y));
 }

@@ -22,6 +22,12 @@ public:
 
     void update();
     void draw(Drawer& drawer);
+    // Keys and joystick: puts the target a fixed lead from where the ship is, along direction
+    // (length at most 1), inside the area, so the ship moves that way at a steady speed.
+    void steer(const TwoFloats& direction, const TwoFloats& area);
+
+    // The ship covers a tenth of the way to its target per update: 6.4 units per frame.
+    static constexpr float steerLead = 64.0f;
 
     TwoFloats position{640.0f, 360.0f};
     // Written by the play state from mouse movement.

@@ -36,10 +36,12 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
     }
 }
 
-void TitleScreen::keyDown(const std::wstring& action, const std::wstring& /*keyName*/,
+void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyName,
                           int /*modifier*/) {
     if (action == L"Escape") {
         quit();
+    } else if (action == L"Action" || isJoystickButton(keyName)) {
+        changeState(L"GamePlayState");
     }
 }
 

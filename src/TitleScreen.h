@@ -7,7 +7,7 @@
 class GlintmereGlobalData;
 
 // The start state: the logo over the drifting background, the best and last scores and the
-// prompt. Any mouse button starts a run; "Escape" quits.
+// prompt. Any mouse button, an "Action" key or a joystick button starts a run; "Escape" quits.
 class TitleScreen : public GameState {
 public:
     TitleScreen(Application* app, std::shared_ptr<Sounder> sounder);

@@ -34,6 +34,8 @@ constexpr std::uint64_t kFrameMicros = 16667;
 // the 60 frames per second the game counts in.
 constexpr std::uint64_t kFastFrameMicros = 14000;
 constexpr int kFastFramesBeforePacing = 30;
+// Four frames a second for a state that asks for a low frame rate.
+constexpr std::uint64_t kRestingFrameMicros = 250000;
 
 std::uint64_t nowMicros() {
     using namespace std::chrono;
@@ -407,6 +409,9 @@ int SDL1_2Application::run() {
         }
         SDL_GL_SwapBuffers();
         ++frames;
+        if (currentState->wantsLowFrameRate()) {
+            restUntilNextFrame();
+        }
     }
     logEntry(L"SDL1.2Application: Event loop finished.");
     if (frames > 0) {
@@ -441,6 +446,19 @@ void SDL1_2Application::paceFrame() {
         std::this_thread::sleep_for(std::chrono::microseconds(nextFrameMicros - now));
     }
     nextFrameMicros += kFrameMicros;
+}
+
+void SDL1_2Application::restUntilNextFrame() {
+    // A few frames a second keep the window painted; input still gets an answer at once.
+    const std::uint64_t until = nowMicros() + kRestingFrameMicros;
+    while (!quitRequested && !quitSignalled.load() && nowMicros() < until) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) {
+            return;
+        }
+        SDL_Delay(10);
+    }
 }
 
 TwoFloats SDL1_2Application::toDrawingArea(int x, int y) const {
@@ -533,6 +551,13 @@ void SDL1_2Application::dispatchEvent(const SDL_Event& event) {
         // Hats report through keyUp only.
         keyManager.getJoyHatActions(event.jhat, boundActions);
         callKeyHandlers(false, SDL1_2KeyManager::getJoyHatName(event.jhat), 0);
+        break;
+    case SDL_ACTIVEEVENT:
+        // The pointer leaving the window is no reason to stop; losing the keyboard or being
+        // minimised is.
+        if ((event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
+            currentState->focusChanged(event.active.gain != 0);
+        }
         break;
     case SDL_QUIT:
         quitRequested = true;

@@ -78,6 +78,7 @@ private:
     TwoFloats toDrawingArea(int x, int y) const;
     void callKeyHandlers(bool down, const std::wstring& keyName, int modifier);
     void paceFrame();
+    void restUntilNextFrame();
 
     AppSettings appSettings;
     LoadList loadList;

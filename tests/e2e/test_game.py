@@ -10,6 +10,7 @@ import time
 import unittest
 
 from glintmere_e2e import E2ETestCase, Session
+from pointer import Pointer
 
 # Fixed seeds make the arena the same on every run; with the pointer left where a run puts it
 # (the centre) both end within a few seconds.
@@ -38,6 +39,36 @@ def lit_share(path):
                           "-format", "%[fx:mean]", "info:"],
                          capture_output=True, text=True, check=True, timeout=60).stdout
     return float(out)
+
+
+def samples_where(pointer, size, test, skip=lambda x, y: False):
+    """How many of the screen's pixels, one in 4 x 4, pass test(r, g, b), leaving out those
+    where skip(x, y)."""
+    rows, stride = pointer.grab(*size)
+    count = 0
+    for y in range(0, size[1], 4):
+        base = y * stride
+        for x in range(0, size[0], 4):
+            i = base + 4 * x
+            if test(rows[i + 2], rows[i + 1], rows[i]) and not skip(x, y):
+                count += 1
+    return count
+
+
+def banner_or_ship(x, y):
+    """The middle of a 1280 x 720 window, where the ship starts and edits are announced."""
+    return abs(x - 640) < 320 and abs(y - 360) < 100
+
+
+def white(r, g, b):
+    """Only the finished title has pure white in it: until then the fade's colour tints it."""
+    return min(r, g, b) >= 254
+
+
+def pastel(r, g, b):
+    """Enemies and the ship at full strength: bright but not white. Enemies still fading in
+    are darker than this over the arena's background."""
+    return max(r, g, b) > 215 and 110 < min(r, g, b) < 242
 
 
 def parse_high_scores(data):
@@ -133,6 +164,12 @@ class GameTest(E2ETestCase):
             shutil.copy(path, os.path.join(keep, name))
         return path
 
+    def wait_until(self, ready, what, timeout=20):
+        deadline = time.time() + timeout
+        while not ready():
+            self.assertLess(time.time(), deadline, f"{what} never finished")
+            time.sleep(0.02)
+
     def first_session(self, program):
         game = GameSession(self, self.session, program, SEED)
         game.wait_for_states(["TitleScreen"])
@@ -145,8 +182,9 @@ class GameTest(E2ETestCase):
                                              "GLESDrawer: Font Font1 loaded.",
                                              NEW_STATE + "TitleScreen")]
         self.assertEqual(order, sorted(order), "\n".join(messages))
-        # The title fades in over 50 frames.
-        time.sleep(1.5)
+        # The title fades in over 50 frames, however long they take on a busy machine.
+        eyes = Pointer(self.session.display.name)
+        self.wait_until(lambda: samples_where(eyes, game.size, white) > 20, "the title fade")
         self.shot(f"{program}-title.png")
 
         game.click_until(["TitleScreen", "GamePlayState"])
@@ -154,9 +192,11 @@ class GameTest(E2ETestCase):
         game.session.xdotool("click", "1")
         time.sleep(0.5)
         self.assertEqual(game.states(), ["TitleScreen", "GamePlayState"])
-        # By now the arena has faded in and the ship has fired a few shots.
-        time.sleep(1.5)
+        # Enemies take 100 frames to fade in; around the middle they show at full strength.
+        self.wait_until(lambda: samples_where(eyes, game.size, pastel, banner_or_ship) > 60,
+                        "the enemies' fade")
         self.shot(f"{program}-run.png")
+        eyes.close()
 
         game.play_until_caught(runs_before=1)
         time.sleep(0.5)

@@ -1,7 +1,14 @@
 #include "SDL1.2Backend/SDL1.2Application.h"
 
+#include "FakeApplication.h"
+#include "GamePlayState.h"
+#include "GameRandom.h"
 #include "GameState.h"
+#include "GlintmereGlobalData.h"
+#include "GlintmereSounder.h"
+#include "Player.h"
 #include "TestEnvironment.h"
+#include "helper/CmdLineParams.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +44,9 @@ public:
         journal.push_back(name + L" joyAxis " + action + L"|" + std::to_wstring(joystick) + L"|" +
                           std::to_wstring(axis));
         axisValues.push_back(value);
+    }
+    void focusChanged(bool focused) override {
+        journal.push_back(name + L" focus " + std::to_wstring(focused));
     }
     std::wstring getName() const override { return name; }
 
@@ -177,6 +187,136 @@ TEST_F(ApplicationTest, JoystickHatsReportThroughKeyUpOnly) {
     event.jhat.value = SDL_HAT_UP | SDL_HAT_RIGHT;
     app.dispatchEvent(event);
     EXPECT_EQ(journal, (std::vector<std::wstring>{L"A keyUp |Joy0Hat0UpRight|0"}));
+}
+
+TEST_F(ApplicationTest, KeyboardFocusAndMinimisingReachTheStateButThePointerDoesNot) {
+    app.addGameStateCreator(L"A", &creatorA, false);
+    app.changeState(L"A");
+    const struct {
+        Uint8 gain;
+        Uint8 state;
+        const wchar_t* call;
+    } cases[] = {
+        {0, SDL_APPINPUTFOCUS, L"A focus 0"},
+        {1, SDL_APPINPUTFOCUS, L"A focus 1"},
+        {0, SDL_APPACTIVE, L"A focus 0"},
+        {1, SDL_APPACTIVE, L"A focus 1"},
+        {0, SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS, L"A focus 0"},
+        {0, SDL_APPMOUSEFOCUS, nullptr},
+        {1, SDL_APPMOUSEFOCUS, nullptr},
+    };
+    for (const auto& c : cases) {
+        journal.clear();
+        SDL_Event event{};
+        event.type = SDL_ACTIVEEVENT;
+        event.active.gain = c.gain;
+        event.active.state = c.state;
+        app.dispatchEvent(event);
+        EXPECT_EQ(journal, c.call ? std::vector<std::wstring>{c.call} : std::vector<std::wstring>{})
+            << int(c.gain) << " " << int(c.state);
+    }
+}
+
+// The game's play state, on an application of its own, behind a state of the real
+// application: SDL events go through the real dispatch and key bindings, and the run reacts
+// as it does in the game.
+GamePlayState* relayedRun = nullptr;
+
+class RelayState : public GameState {
+public:
+    RelayState(Application* app, std::shared_ptr<Sounder> sounder)
+        : GameState(app, std::move(sounder)) {}
+    void draw(std::shared_ptr<Drawer> /*drawer*/) override {}
+    void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override {
+        relayedRun->keyDown(action, keyName, modifier);
+    }
+    void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override {
+        relayedRun->keyUp(action, keyName, modifier);
+    }
+    void joyAxis(const std::wstring& action, float value, int joystick, int axis) override {
+        relayedRun->joyAxis(action, value, joystick, axis);
+    }
+    void focusChanged(bool focused) override { relayedRun->focusChanged(focused); }
+    std::wstring getName() const override { return L"Relay"; }
+};
+
+TEST_F(ApplicationTest, AJoystickAndTheCursorKeysSteerARunThroughTheDispatch) {
+    auto globalData = std::make_shared<GlintmereGlobalData>();
+    FakeApplication game(globalData);
+    GameRandom::setCounter(77);
+    GamePlayState run(&game, std::make_shared<GlintmereSounder>());
+    // Nothing else in the arena, nothing scheduled.
+    run.enemies.clear();
+    run.mines.clear();
+    run.contacts.clear();
+    run.contacts.push_back(run.player);
+    run.editCountdown = run.pickupCountdown = run.fireCountdown = 1000000;
+    relayedRun = &run;
+    GameStateCreator<RelayState> relayCreator;
+    app.addGameStateCreator(L"Relay", &relayCreator, false);
+    app.changeState(L"Relay");
+    // The game's own default bindings.
+    CmdLineParams params({});
+    app.getAppSettings().initialise(params, &app, app.getKeyManager());
+
+    const auto axis = [this](Uint8 number, Sint16 value) {
+        SDL_Event event{};
+        event.type = SDL_JOYAXISMOTION;
+        event.jaxis.which = 0;
+        event.jaxis.axis = number;
+        event.jaxis.value = value;
+        app.dispatchEvent(event);
+    };
+    const auto frames = [&run](int count) {
+        const TwoFloats before = run.player->position;
+        for (int i = 0; i < count; ++i) {
+            run.update();
+        }
+        return run.player->position - before;
+    };
+    const float speed = Player::steerLead * 0.1f;
+
+    axis(0, 32767);
+    TwoFloats moved = frames(10);
+    EXPECT_NEAR(moved.x, 10 * speed, 0.01f);
+    EXPECT_NEAR(moved.y, 0.0f, 0.01f);
+    // Back inside the dead zone: the ship glides to a stop.
+    axis(0, 3000);
+    frames(100);
+    EXPECT_EQ(frames(10), TwoFloats(0.0f, 0.0f));
+    axis(1, -32768);
+    moved = frames(10);
+    EXPECT_NEAR(moved.y, -10 * speed, 0.01f);
+    axis(1, 0);
+    frames(100);
+
+    // The cursor keys, by their default bindings, take over from the stick.
+    app.dispatchEvent(keyEvent(SDL_KEYDOWN, SDLK_LEFT, 0));
+    moved = frames(10);
+    EXPECT_NEAR(moved.x, -10 * speed, 0.01f);
+    app.dispatchEvent(keyEvent(SDL_KEYUP, SDLK_LEFT, 0));
+    frames(100);
+    EXPECT_EQ(frames(10), TwoFloats(0.0f, 0.0f));
+
+    // Losing the focus pauses the run; a joystick button continues it, as a click does.
+    SDL_Event focus{};
+    focus.type = SDL_ACTIVEEVENT;
+    focus.active.state = SDL_APPINPUTFOCUS;
+    app.dispatchEvent(focus);
+    EXPECT_TRUE(run.paused);
+    SDL_Event button{};
+    button.type = SDL_JOYBUTTONDOWN;
+    button.jbutton.which = 0;
+    button.jbutton.button = 2;
+    app.dispatchEvent(button);
+    EXPECT_FALSE(run.paused);
+
+    // After game over the button starts a new run.
+    EXPECT_TRUE(game.stateChanges.empty());
+    run.player->dead = true;
+    app.dispatchEvent(button);
+    EXPECT_EQ(game.stateChanges, std::vector<std::wstring>{L"GamePlayState"});
+    relayedRun = nullptr;
 }
 
 TEST_F(ApplicationTest, QuitEventEndsTheLoopBeforeAFrame) {

@@ -567,7 +567,7 @@ TEST_F(PlayState, EscapeReturnsToTheTitleAliveOrDead) {
 
 TEST_F(PlayState, AnyClickAfterGameOverStartsANewRun) {
     state->player->dead = true;
-    state->keyDown(L"Action", L"Space", 0);
+    state->keyDown(L"", L"Space", 0);
     EXPECT_TRUE(app.stateChanges.empty());
     for (const int button : {1, 2, 3}) {
         app.stateChanges.clear();

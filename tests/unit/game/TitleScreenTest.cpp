@@ -101,7 +101,6 @@ TEST_F(TitleScreenTest, BackgroundFirstThenOpensOutOfTheFadeColourOverFiftyFrame
 
 TEST_F(TitleScreenTest, EscapeQuitsAndAnyMouseButtonStartsARun) {
     TitleScreen title(&app, nullptr);
-    title.keyDown(L"Action", L"Space", 0);
     title.keyDown(L"", L"Escape", 0); // the key alone is not enough: the action decides
     EXPECT_EQ(app.quitCalls, 0);
     title.keyDown(L"Escape", L"Escape", 0);
@@ -112,6 +111,37 @@ TEST_F(TitleScreenTest, EscapeQuitsAndAnyMouseButtonStartsARun) {
         title.mouseDown(button, TwoFloats(5.0f, 5.0f));
     }
     EXPECT_EQ(app.stateRequests, std::vector<std::wstring>(4, L"GamePlayState"));
+}
+
+TEST_F(TitleScreenTest, ActionKeysAndJoystickButtonsStartARunLikeAClick) {
+    const struct {
+        const wchar_t* action;
+        const wchar_t* key;
+        bool starts;
+    } cases[] = {
+        {L"Action", L"Space", true},
+        {L"Action", L"z", true},
+        // Bindings stay the player's: whatever key carries the action starts.
+        {L"Action", L"Return", true},
+        {L"", L"Joy0Button0", true},
+        {L"", L"Joy12Button15", true},
+        {L"", L"Space", false},
+        {L"", L"z", false},
+        {L"P1Up", L"CursorUp", false},
+        {L"", L"Joy0Hat0Up", false},
+        {L"", L"Joy0Button", false},
+        {L"", L"JoyButton1", false},
+        {L"", L"Joy0Button1x", false},
+        {L"", L"Joy0Left", false},
+        {L"", L"", false},
+    };
+    for (const auto& c : cases) {
+        TitleScreen title(&app, nullptr);
+        app.stateRequests.clear();
+        title.keyDown(c.action, c.key, 0);
+        EXPECT_EQ(app.stateRequests.size(), c.starts ? 1u : 0u) << testing::PrintToString(c.key);
+    }
+    EXPECT_EQ(app.quitCalls, 0);
 }
 
 } // namespace
