@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <zlib.h>
 
 namespace {
 
@@ -65,6 +66,45 @@ TEST(Replay, ARichRecordComesBackBitForBit) {
     EXPECT_TRUE(std::signbit(back.calls()[1].position.x));
     // A second trip gives the same bytes.
     EXPECT_EQ(ReplayFormat::encode(back), ReplayFormat::encode(replay));
+}
+
+TEST(Replay, TheBytesFollowTheDocumentedLayout) {
+    Replay replay;
+    replay.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
+    replay.randomCounter = 0x01020304u;
+    replay.finalScore = -2;
+    replay.update();
+    replay.mouseMove(TwoFloats(1.0f, -0.0f));
+    replay.keyDown(L"A", L"\u00e9", 1);
+    replay.mouseWheel(true);
+    replay.update(200);
+
+    std::string expected("\x89GLR\r\n\x1A\n" // magic
+                         "\x01\x00"          // format version
+                         "\x46\x00\x00\x00"  // length, 70
+                         "\x00\x00\xA0\x44"  // 1280.0f
+                         "\x00\x00\x34\x44"  // 720.0f
+                         "\x04\x03\x02\x01"  // random counter
+                         "\xC9\x00\x00\x00"  // 201 frames
+                         "\xFE\xFF\xFF\xFF"  // score -2
+                         "\x05\x00\x00\x00"  // five calls
+                         "\x04"
+                         "1.00"                                 // game version
+                         "\x00\x01"                             // one update
+                         "\x01\x00\x00\x80\x3F\x00\x00\x00\x80" // mouseMove 1, -0
+                         "\x05\x01"
+                         "A"
+                         "\x01\xE9\x01\x02" // keyDown "A", "e-acute", Ctrl
+                         "\x04\x01"         // wheel down
+                         "\x00\xC8\x01",    // 200 updates
+                         66);
+    const auto crc =
+        static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(expected.data()), 66));
+    for (int k = 0; k < 4; ++k) {
+        expected.push_back(static_cast<char>((crc >> (8 * k)) & 0xFFu));
+    }
+    EXPECT_EQ(ReplayFormat::encode(replay), expected);
+    EXPECT_TRUE(decodeOrFail(expected, replay.drawingAreaSize) == replay);
 }
 
 TEST(Replay, EqualityComparesFloatsByTheirBits) {
