@@ -4,6 +4,7 @@
 # log reaches both.
 function(glintmere_log_and_file_sources out root)
     set(${out}
+        ${root}/engine/helper/AtomicFile.cpp
         ${root}/engine/helper/DebugFile.cpp
         ${root}/engine/helper/LogPruning.cpp
         ${root}/engine/helper/FilePath.cpp

@@ -1,16 +1,13 @@
 #include "GlintmereGlobalData.h"
 
+#include "helper/AtomicFile.h"
 #include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
 #include "helper/Utf8.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -49,37 +46,7 @@ int parseLeadingInt(const std::wstring& line, const wchar_t* what) {
     return static_cast<int>(value);
 }
 
-bool stepAllowed(const char* step) {
-    if (GlintmereGlobalData::saveStepAllowed != nullptr &&
-        !GlintmereGlobalData::saveStepAllowed(step)) {
-        errno = EIO;
-        return false;
-    }
-    return true;
-}
-
-// Writes all of bytes, going on after short writes and interrupted calls.
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
-
-bool (*GlintmereGlobalData::saveStepAllowed)(const char*) = nullptr;
 
 GlintmereGlobalData::GlintmereGlobalData() {
     load();
@@ -112,58 +79,16 @@ void GlintmereGlobalData::load() {
 
 void GlintmereGlobalData::save() const {
     const FilePath path = highScoresPath();
-    const FilePath folder = path.getParent();
-    if (folder != path && !folder.exists() && !folder.createDirectory()) {
-        logEntry(L"GlintmereGlobalData: could not create folder: ", folder);
-    }
     // The same bytes UTF8File writes: the byte-order mark, then the two lines.
     const std::string bytes = "\xEF\xBB\xBF" + utf8::encode(std::to_wstring(highScore) + L"\n" +
                                                             std::to_wstring(lastScore) + L"\n");
-    // One temporary name per process, so two games ending at once do not write into the
-    // same file; a temporary left by a killed save is never read.
-    const std::string target = path.toUtf8();
-    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
-
-    // 0666 less the umask, as a file written through a stream gets.
-    const int fd = stepAllowed("create")
-                       ? ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                       : -1;
-    if (fd < 0) {
-        const int error = errno;
-        logEntry(L"GlintmereGlobalData: could not create ", utf8::decode(temporary), L": ",
-                 std::strerror(error), L"; the scores are not saved");
-        return;
+    const AtomicFile::Outcome outcome = AtomicFile::write(path, bytes);
+    if (outcome.folderNotCreated) {
+        logEntry(L"GlintmereGlobalData: could not create folder: ", path.getParent());
     }
-    const char* failedStep = nullptr;
-    int error = 0;
-    const auto fail = [&](const char* step) {
-        failedStep = step;
-        error = errno;
-    };
-    if (!stepAllowed("write") || !writeAll(fd, bytes)) {
-        fail("write");
-    } else if (!stepAllowed("sync") || ::fsync(fd) != 0) {
-        fail("sync");
-    }
-    if (::close(fd) != 0 && failedStep == nullptr) {
-        fail("close");
-    }
-    if (failedStep == nullptr &&
-        (!stepAllowed("rename") || std::rename(temporary.c_str(), target.c_str()) != 0)) {
-        fail("rename");
-    }
-    if (failedStep != nullptr) {
-        logEntry(L"GlintmereGlobalData: could not ", failedStep, L" ", utf8::decode(temporary),
-                 L": ", std::strerror(error), L"; the scores are not saved");
-        ::unlink(temporary.c_str());
-        return;
-    }
-    // The rename itself is durable only once the folder is synced too.
-    const int dir = stepAllowed("syncFolder")
-                        ? ::open(folder.toUtf8().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                        : -1;
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (outcome.failedStep != nullptr) {
+        logEntry(L"GlintmereGlobalData: could not ", outcome.failedStep, L" ",
+                 utf8::decode(outcome.temporary), L": ", std::strerror(outcome.error),
+                 L"; the scores are not saved");
     }
 }

@@ -14,18 +14,13 @@ public:
     // "highScores.txt" in the per-user folder.
     static FilePath highScoresPath();
 
-    // For tests: asked before each step of writing the scores ("create", "write", "sync",
-    // "rename", "syncFolder"); answering false makes that step fail as its system call
-    // would. Null in the game.
-    static bool (*saveStepAllowed)(const char* step);
-
     GameCounter counter;
     int highScore = 0;
     int lastScore = 0;
 
 private:
     void load();
-    // Writes a temporary file beside the old one and renames it over it, so that a failure
-    // or a kill at any moment leaves either the old scores or the new ones, never a part.
+    // Through AtomicFile: a failure or a kill at any moment leaves either the old scores or
+    // the new ones, never a part.
     void save() const;
 };

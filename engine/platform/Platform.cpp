@@ -75,6 +75,11 @@ std::wstring logFolder() {
     return utf8::decode(base + "/Glintmere");
 }
 
+std::wstring dataFolder() {
+    const std::string base = xdgFolder("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? std::wstring() : utf8::decode(base + "/Glintmere");
+}
+
 std::vector<std::wstring> fontFolders() {
     std::vector<std::wstring> folders;
     const std::string user = xdgFolder("XDG_DATA_HOME", ".local/share");

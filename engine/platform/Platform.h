@@ -12,6 +12,9 @@ std::wstring configHome();
 // $XDG_STATE_HOME/Glintmere, else $HOME/.local/state/Glintmere; the base is created if
 // missing (the last level is created by whoever writes the first file there).
 std::wstring logFolder();
+// $XDG_DATA_HOME/Glintmere, else $HOME/.local/share/Glintmere: what the game keeps that is
+// neither a setting nor a log (replays). Nothing is created. Empty when no home is known.
+std::wstring dataFolder();
 // $XDG_DATA_HOME/fonts (else ~/.local/share/fonts), /usr/local/share/fonts, /usr/share/fonts.
 std::vector<std::wstring> fontFolders();
 // The running program's file, symlinks resolved.

@@ -3,6 +3,7 @@
 // holds either the old scores or the new ones.
 #include "GlintmereGlobalData.h"
 #include "TestEnvironment.h"
+#include "helper/AtomicFile.h"
 #include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
 
@@ -58,9 +59,9 @@ class HighScoreSave : public testing::Test {
 protected:
     void SetUp() override {
         fs::remove_all(scoresFile().parent_path());
-        GlintmereGlobalData::saveStepAllowed = nullptr;
+        AtomicFile::stepAllowed = nullptr;
     }
-    void TearDown() override { GlintmereGlobalData::saveStepAllowed = nullptr; }
+    void TearDown() override { AtomicFile::stepAllowed = nullptr; }
 
     // Saves high and last over a file that held oldBytes.
     static void saveOverOld(int high, int last) {
@@ -127,9 +128,7 @@ const char* HighScoreSaveStep::stepToStop = nullptr;
 
 TEST_P(HighScoreSaveStep, AFailingStepLogsAndLeavesTheOldFile) {
     stepToStop = GetParam().step;
-    GlintmereGlobalData::saveStepAllowed = [](const char* step) {
-        return std::string(step) != stepToStop;
-    };
+    AtomicFile::stepAllowed = [](const char* step) { return std::string(step) != stepToStop; };
     saveOverOld(6000, 6000);
 
     if (GetParam().saved) {
@@ -149,7 +148,7 @@ TEST_P(HighScoreSaveStep, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
     stepToStop = GetParam().step;
     EXPECT_EXIT(
         {
-            GlintmereGlobalData::saveStepAllowed = [](const char* step) {
+            AtomicFile::stepAllowed = [](const char* step) {
                 if (std::string(step) == stepToStop) {
                     ::raise(SIGKILL);
                 }
