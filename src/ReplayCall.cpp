@@ -35,8 +35,10 @@ void ReplayCall::deliverTo(GameState& state) const {
     case Kind::JoyAxis:
         state.joyAxis(action, value, joystick, axis);
         break;
-    case Kind::Updates:
     case Kind::FocusChanged:
+        state.focusChanged(flag);
+        break;
+    case Kind::Updates:
         break;
     }
 }

@@ -156,6 +156,7 @@ public:
     void joyAxis(const std::wstring& a, float v, int j, int x) override {
         seen.joyAxis(a, v, j, x);
     }
+    void focusChanged(bool focused) override { seen.focusChanged(focused); }
     std::wstring getName() const override { return L"RecordingState"; }
 
     Replay seen;
@@ -169,8 +170,6 @@ TEST(Replay, APlayerFeedsTheCallsBackThroughTheStatesHandlers) {
             for (std::uint32_t k = 0; k < call.updates; ++k) {
                 state.update();
             }
-        } else if (call.kind == ReplayCall::Kind::FocusChanged) {
-            state.seen.focusChanged(call.flag); // states take no focus changes yet
         } else {
             call.deliverTo(state);
         }
