@@ -28,6 +28,10 @@ std::shared_ptr<GlobalData> GameState::getGlobalData() {
     return app->getGlobalData();
 }
 
+bool GameState::isClickKey(const std::wstring& action, const std::wstring& keyName, int modifier) {
+    return (action == L"Action" && modifier == 0) || isJoystickButton(keyName);
+}
+
 bool GameState::isJoystickButton(const std::wstring& keyName) {
     const auto digitsFrom = [&keyName](std::size_t at) {
         std::size_t end = at;

@@ -40,6 +40,9 @@ public:
 
     // Whether a key name is a joystick button's ("Joy0Button3").
     static bool isJoystickButton(const std::wstring& keyName);
+    // Whether a key press counts as a click: an "Action" key pressed alone (Ctrl-Z, with z
+    // bound to Action, is the undo key, never a click), or any joystick button.
+    static bool isClickKey(const std::wstring& action, const std::wstring& keyName, int modifier);
 
 protected:
     void changeState(const std::wstring& name);

@@ -384,10 +384,6 @@ namespace {
 
 const wchar_t* const directionActions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1Right"};
 
-bool isClick(const std::wstring& action, const std::wstring& keyName) {
-    return action == L"Action" || GameState::isJoystickButton(keyName);
-}
-
 } // namespace
 
 void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
@@ -397,7 +393,7 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
         return;
     }
     if (player->dead) {
-        if (isClick(action, keyName)) {
+        if (isClickKey(action, keyName, modifier)) {
             changeState(L"GamePlayState");
         }
         return;
@@ -418,7 +414,7 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
         return;
     }
     if (paused) {
-        if (isClick(action, keyName)) {
+        if (isClickKey(action, keyName, modifier)) {
             resume();
         }
         return;

@@ -36,11 +36,10 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
     }
 }
 
-void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyName,
-                          int /*modifier*/) {
+void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
     if (action == L"Escape") {
         quit();
-    } else if (action == L"Action" || isJoystickButton(keyName)) {
+    } else if (isClickKey(action, keyName, modifier)) {
         changeState(L"GamePlayState");
     }
 }

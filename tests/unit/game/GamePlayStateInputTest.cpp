@@ -316,16 +316,25 @@ TEST_F(PlayInput, ActionKeysAndJoystickButtonsRestartAfterGameOverLikeAClick) {
         const wchar_t* action;
         const wchar_t* key;
         bool restarts;
+        int modifier = 0;
     } cases[] = {
-        {L"Action", L"Space", true},         {L"Action", L"z", true},
-        {L"Action", L"Return", true},        {L"", L"Joy0Button0", true},
-        {L"", L"Joy1Button11", true},        {L"", L"x", false},
-        {L"P1Up", L"CursorUp", false},       {L"", L"Joy0Hat0Up", false},
-        {L"Joy0Right", L"Joy0Right", false}, {L"", L"p", false},
+        {L"Action", L"Space", true},
+        {L"Action", L"z", true},
+        {L"Action", L"Return", true},
+        {L"", L"Joy0Button0", true},
+        {L"", L"Joy1Button11", true},
+        {L"", L"x", false},
+        {L"P1Up", L"CursorUp", false},
+        {L"", L"Joy0Hat0Up", false},
+        {L"Joy0Right", L"Joy0Right", false},
+        {L"", L"p", false},
+        // Ctrl-Z pressed as the ship is caught is a late undo, not a restart.
+        {L"Action", L"z", false, 1},
+        {L"Action", L"Space", false, 2},
     };
     for (const auto& c : cases) {
         app.stateChanges.clear();
-        state->keyDown(c.action, c.key, 0);
+        state->keyDown(c.action, c.key, c.modifier);
         EXPECT_EQ(app.stateChanges.size(), c.restarts ? 1u : 0u) << testing::PrintToString(c.key);
     }
 }

@@ -118,6 +118,7 @@ TEST_F(TitleScreenTest, ActionKeysAndJoystickButtonsStartARunLikeAClick) {
         const wchar_t* action;
         const wchar_t* key;
         bool starts;
+        int modifier = 0;
     } cases[] = {
         {L"Action", L"Space", true},
         {L"Action", L"z", true},
@@ -134,11 +135,13 @@ TEST_F(TitleScreenTest, ActionKeysAndJoystickButtonsStartARunLikeAClick) {
         {L"", L"Joy0Button1x", false},
         {L"", L"Joy0Left", false},
         {L"", L"", false},
+        {L"Action", L"z", false, 1},
+        {L"Action", L"Space", false, 3},
     };
     for (const auto& c : cases) {
         TitleScreen title(&app, nullptr);
         app.stateRequests.clear();
-        title.keyDown(c.action, c.key, 0);
+        title.keyDown(c.action, c.key, c.modifier);
         EXPECT_EQ(app.stateRequests.size(), c.starts ? 1u : 0u) << testing::PrintToString(c.key);
     }
     EXPECT_EQ(app.quitCalls, 0);
