@@ -34,8 +34,9 @@ constexpr std::uint64_t kFrameMicros = 16667;
 // the 60 frames per second the game counts in.
 constexpr std::uint64_t kFastFrameMicros = 14000;
 constexpr int kFastFramesBeforePacing = 30;
-// Four frames a second for a state that asks for a low frame rate.
-constexpr std::uint64_t kRestingFrameMicros = 250000;
+// Two frames a second for a state that asks for a low frame rate: each one is a whole
+// software-drawn frame, so more would cost a slow machine a real share of a core.
+constexpr std::uint64_t kRestingFrameMicros = 500000;
 
 std::uint64_t nowMicros() {
     using namespace std::chrono;

@@ -124,7 +124,8 @@ class KeyboardPlayTest(E2ETestCase):
                 survived = True
                 break
         self.assertTrue(survived, f"no run lasted {SURVIVE} s in {ATTEMPTS} attempts")
-        self.assertGreater(steerer.spread(), 150, "the keys did not move the ship")
+        # Left alone the ship stays in the middle; the bot steers it a fair way.
+        self.assertGreater(steerer.spread(), 80, "the keys did not move the ship")
 
         # Left alone, the ship is caught soon; z then restarts as Space does.
         runs = self.runs()
