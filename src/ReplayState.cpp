@@ -106,10 +106,10 @@ void ReplayState::draw(std::shared_ptr<Drawer> drawer) {
         run->draw(frame);
         frame->finish();
     }
-    drawer->drawText(L"Replay", L"Font0", tagCache, TwoFloats(0.0f, 16.0f), area.x, 1, 1.0f, white,
+    drawer->drawText(L"Replay", L"Font0", tagCache, TwoFloats(0.0f, 64.0f), area.x, 1, 1.0f, white,
                      1.0f);
     drawer->drawText(L"Recorded score: " + std::to_wstring(replay.finalScore), L"Font1", scoreCache,
-                     TwoFloats(0.0f, 72.0f), area.x, 1, 1.0f, white, 1.0f);
+                     TwoFloats(0.0f, 104.0f), area.x, 1, 1.0f, white, 1.0f);
     drawer->drawText(L"Click or [Escape] to Return to Title", L"Font0", returnCache,
                      TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
 }

@@ -41,7 +41,7 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
                      TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
     if (bestReplay || !replayNote.empty()) {
         drawer->drawText(bestReplay ? L"[R] to Watch the Best Run" : replayNote, L"Font1",
-                         replayLineCache, TwoFloats(0.0f, area.y - 90.0f), area.x, 1, 1.0f, white,
+                         replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1, 1.0f, white,
                          1.0f);
     }
 

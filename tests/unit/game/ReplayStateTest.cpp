@@ -197,7 +197,7 @@ TEST_F(ReplayStateTest, TheTitleOffersTheBestRunOnlyWhenItReads) {
         title.draw(drawer);
         std::wstring line;
         for (const auto& text : drawer->callsTo("drawText")) {
-            if (text.points[0].y == 720.0f - 90.0f) {
+            if (text.points[0].y == 720.0f - 130.0f) {
                 line = text.text;
             }
         }

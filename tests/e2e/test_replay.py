@@ -1,0 +1,137 @@
+"""Watching the best run as a player does, with both programs: a bot's replay put where the
+game keeps the best run, R on the title, the run played to its end with the recorded score on
+screen and in the log, Escape back to the title. Broken best runs (cut short, another format
+version, garbage) are refused with a log line and a note, and the title still starts a run."""
+
+import os
+import shutil
+import struct
+import subprocess
+import time
+import unittest
+
+from glintmere_e2e import E2ETestCase, Session
+from test_game import GameSession
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The shortest of the bots' runs: it ends in game over within a few hundred frames.
+REPLAY = os.path.join(HERE, "..", "data", "replays", "mouse.glr")
+ENDED = "ReplayState: The replay ended after "
+REFUSED = "Replay: Refused "
+
+
+def header(path):
+    """(frames, score) from a replay file's header."""
+    with open(path, "rb") as f:
+        data = f.read(34)
+    return struct.unpack_from("<I", data, 26)[0], struct.unpack_from("<i", data, 30)[0]
+
+
+class ReplayTest(E2ETestCase):
+    def best_path(self):
+        return os.path.join(self.session.env["XDG_DATA_HOME"], "Glintmere", "replays", "best.glr")
+
+    def put_best(self, data):
+        os.makedirs(os.path.dirname(self.best_path()), exist_ok=True)
+        with open(self.best_path(), "wb") as f:
+            f.write(data)
+
+    def shot(self, name):
+        path = self.session.screenshot(os.path.join(self.session.root, name))
+        keep = os.environ.get("GLINTMERE_SCREENSHOT_DIR")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.copy(path, os.path.join(keep, name))
+        return path
+
+    def press_until(self, game, key, expected):
+        """Presses key over the window until the states read expected: keys typed through
+        XTest reach the window under the pointer, and a newly mapped one can miss a few."""
+        for _ in range(5):
+            self.session.xdotool("mousemove", "--window", game.window, "20", "20")
+            self.session.xdotool("key", key)
+            deadline = time.time() + 2
+            while time.time() < deadline:
+                if game.states() == expected:
+                    return
+                time.sleep(0.1)
+        self.assertEqual(game.states(), expected, "\n".join(self.session.log_messages()))
+
+    def wait_for_end(self, timeout=120):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for message in self.session.log_messages():
+                if message.startswith(ENDED):
+                    return message
+            time.sleep(0.2)
+        self.fail("the replay never ended:\n" + "\n".join(self.session.log_messages()[-20:]))
+
+    def watch_with(self, program):
+        with open(REPLAY, "rb") as f:
+            self.put_best(f.read())
+        frames, score = header(REPLAY)
+        game = GameSession(self, self.session, program, "1")
+        game.wait_for_states(["TitleScreen"])
+        self.assertFalse([m for m in self.session.log_messages() if m.startswith(REFUSED)])
+        time.sleep(1.5)  # the title's fade
+        self.shot(f"replay-{program}-title.png")
+        self.press_until(game, "r", ["TitleScreen", "ReplayState"])
+        time.sleep(2)
+        self.shot(f"replay-{program}-playing.png")
+        ended = self.wait_for_end()
+        self.assertEqual(ended, f"{ENDED}{frames} frames with a score of {score}.")
+        time.sleep(1)
+        self.shot(f"replay-{program}-end.png")
+        self.press_until(game, "Escape", ["TitleScreen", "ReplayState", "TitleScreen"])
+        # Watching wrote neither scores nor replays.
+        with open(self.best_path(), "rb") as f, open(REPLAY, "rb") as original:
+            self.assertEqual(f.read(), original.read())
+        self.assertEqual(sorted(os.listdir(os.path.dirname(self.best_path()))), ["best.glr"])
+        self.press_until(game, "Escape", ["TitleScreen", "ReplayState", "TitleScreen"])
+        self.assertEqual(game.process.wait(timeout=30), 0)
+        with open(os.path.join(self.session.user_folder, "highScores.txt"), "rb") as f:
+            self.assertEqual(f.read(), "\ufeff0\n0\n".encode("utf-8"))
+
+    def test_the_best_run_is_watched_to_its_end_with_each_program(self):
+        for program in ("glintmere", "glintmere-immediate"):
+            with self.subTest(program=program):
+                self.session.close()
+                self.session = Session()
+                self.addCleanup(self.session.close)
+                self.watch_with(program)
+
+    def test_a_broken_best_run_is_refused_and_the_title_still_works(self):
+        with open(REPLAY, "rb") as f:
+            good = f.read()
+        other_version = bytearray(good)
+        other_version[8:10] = struct.pack("<H", 2)
+        cases = {
+            "truncated": (good[:len(good) // 2], "it ends after"),
+            "version": (bytes(other_version), "its format version is 2"),
+            "garbage": (os.urandom(3000), "it does not start as a replay file does"),
+        }
+        for name, (data, why) in cases.items():
+            with self.subTest(case=name):
+                self.session.close()
+                self.session = Session()
+                self.addCleanup(self.session.close)
+                self.put_best(data)
+                game = GameSession(self, self.session, "glintmere", "1")
+                game.wait_for_states(["TitleScreen"])
+                refusals = [m for m in self.session.log_messages() if m.startswith(REFUSED)]
+                self.assertEqual(len(refusals), 1, "\n".join(self.session.log_messages()))
+                self.assertIn("best.glr: " + why, refusals[0])
+                time.sleep(1.5)
+                self.shot(f"replay-refused-{name}.png")
+                # R does nothing; a click still starts a run.
+                self.session.xdotool("mousemove", "--window", game.window, "20", "20")
+                self.session.xdotool("key", "r")
+                time.sleep(1)
+                self.assertEqual(game.states(), ["TitleScreen"])
+                game.click_until(["TitleScreen", "GamePlayState"])
+                game.process.kill()
+                game.process.wait()
+
+
+if __name__ == "__main__":
+    unittest.main()
