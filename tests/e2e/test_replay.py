@@ -1,7 +1,8 @@
 """Watching the best run as a player does, with both programs: a bot's replay put where the
 game keeps the best run, R on the title, the run played to its end with the recorded score on
 screen and in the log, Escape back to the title. Broken best runs (cut short, another format
-version, garbage) are refused with a log line and a note, and the title still starts a run."""
+version, garbage) are refused with a log line and a note, and the title still starts a run.
+A run played in the real game is kept, and plays back headless to the same frames and score."""
 
 import os
 import shutil
@@ -10,8 +11,8 @@ import subprocess
 import time
 import unittest
 
-from glintmere_e2e import E2ETestCase, Session
-from test_game import GameSession
+from glintmere_e2e import BUILD_DIR, E2ETestCase, Session
+from test_game import RUN_LIMIT, GameSession, parse_high_scores
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The shortest of the bots' runs: it ends in game over within a few hundred frames.
@@ -99,6 +100,38 @@ class ReplayTest(E2ETestCase):
                 self.session = Session()
                 self.addCleanup(self.session.close)
                 self.watch_with(program)
+
+    def test_a_run_played_in_the_game_plays_back_headless_exactly(self):
+        game = GameSession(self, self.session, "glintmere", "4242")
+        game.wait_for_states(["TitleScreen"])
+        game.click_until(["TitleScreen", "GamePlayState"])
+        # With the pointer left where the run put it the ship is caught within seconds; the
+        # replay is written as the ship is caught.
+        last = os.path.join(os.path.dirname(self.best_path()), "last.glr")
+        deadline = time.time() + RUN_LIMIT
+        while not os.path.exists(last):
+            self.assertLess(time.time(), deadline, "no last.glr")
+            time.sleep(0.2)
+        time.sleep(0.5)
+        kept = os.path.join(self.session.root, "kept.glr")
+        shutil.copy(last, kept)
+        self.press_until(game, "Escape", ["TitleScreen", "GamePlayState", "TitleScreen"])
+        self.session.xdotool("key", "Escape")
+        self.assertEqual(game.process.wait(timeout=30), 0)
+
+        frames, score = header(kept)
+        high, last_score = parse_high_scores(self.session.read_user_file("highScores.txt"))
+        self.assertEqual(score, last_score)
+        if score > 0:
+            with open(self.best_path(), "rb") as best, open(kept, "rb") as f:
+                self.assertEqual(best.read(), f.read())
+        else:
+            self.assertFalse(os.path.exists(self.best_path()))
+        check = subprocess.run([os.path.join(BUILD_DIR, "tests", "glintmere-replay-check"), kept],
+                               capture_output=True, text=True, timeout=120)
+        print(check.stdout.strip())
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertIn(f"played {frames} frames, score {score}: same", check.stdout)
 
     def test_a_broken_best_run_is_refused_and_the_title_still_works(self):
         with open(REPLAY, "rb") as f:

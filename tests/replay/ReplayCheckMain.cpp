@@ -35,6 +35,11 @@ bool check(const std::string& path) {
     auto drawer = std::make_shared<RecordingDrawer>();
     const std::uint32_t frames = replay.frameCount();
     const int score = replay.finalScore;
+    // How often the recorded drawing moved the random counter: what playback had to set.
+    std::size_t advances = 0;
+    for (const ReplayCall& call : replay.calls()) {
+        advances += call.kind == ReplayCall::Kind::RandomAdvance ? 1 : 0;
+    }
     ReplayState player(&app, sounder, std::move(replay));
     // Drawn once per update, as the game's loop does: mines arm while they are drawn.
     while (!player.finished()) {
@@ -43,8 +48,10 @@ bool check(const std::string& path) {
         player.draw(drawer);
     }
     const bool same = player.framesPlayed() == frames && player.score() == score;
-    std::printf("%s: recorded %u frames, score %d; played %u frames, score %d: %s\n", path.c_str(),
-                frames, score, player.framesPlayed(), player.score(), same ? "same" : "DIFFERENT");
+    std::printf("%s: recorded %u frames, score %d; played %u frames, score %d: %s (%zu random "
+                "advances)\n",
+                path.c_str(), frames, score, player.framesPlayed(), player.score(),
+                same ? "same" : "DIFFERENT", advances);
     return same;
 }
 
