@@ -88,6 +88,42 @@ TEST_F(ReplayStateTest, BotRunsPlayBackExactlyWhateverTheDrawingTakesFromTheRand
     EXPECT_GT(advances, 0);
 }
 
+TEST_F(ReplayStateTest, EveryCallThatReachesARunIsRecordedOnceInOrder) {
+    GamePlayState run(&app, sounder);
+    Replay expected;
+    expected.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
+    expected.randomCounter = run.startingRandomCounter;
+    run.mouseMove(TwoFloats(10.0f, 20.0f));
+    expected.mouseMove(TwoFloats(10.0f, 20.0f));
+    run.update();
+    run.update();
+    expected.update(2);
+    run.keyDown(L"P1Up", L"CursorUp", 0);
+    expected.keyDown(L"P1Up", L"CursorUp", 0);
+    run.keyUp(L"P1Up", L"CursorUp", 2);
+    expected.keyUp(L"P1Up", L"CursorUp", 2);
+    run.joyAxis(L"", -0.5f, 1, 0);
+    expected.joyAxis(L"", -0.5f, 1, 0);
+    run.mouseWheel(true);
+    expected.mouseWheel(true);
+    run.update();
+    expected.update();
+    // A click that continues a paused run aims the ship too, but only the click came in.
+    run.focusChanged(false);
+    expected.focusChanged(false);
+    run.update();
+    expected.update();
+    run.mouseDown(1, TwoFloats(30.0f, 40.0f));
+    expected.mouseDown(1, TwoFloats(30.0f, 40.0f));
+    run.mouseUp(1, TwoFloats(31.0f, 40.0f));
+    expected.mouseUp(1, TwoFloats(31.0f, 40.0f));
+    run.update();
+    expected.update();
+    EXPECT_EQ(run.player->target, TwoFloats(30.0f, 40.0f));
+    EXPECT_TRUE(run.recording == expected);
+    EXPECT_EQ(run.recording.frameCount(), 5u);
+}
+
 TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
     const struct {
         int highBefore;
