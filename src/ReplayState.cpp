@@ -126,5 +126,10 @@ void ReplayState::mouseDown(int /*button*/, const TwoFloats& /*position*/) {
 }
 
 void ReplayState::focusChanged(bool focused) {
+    if (held == !focused) {
+        return;
+    }
     held = !focused;
+    logEntry(held ? "ReplayState: Held while the window is in the background."
+                  : "ReplayState: Going on.");
 }

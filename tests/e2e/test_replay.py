@@ -2,7 +2,9 @@
 game keeps the best run, R on the title, the run played to its end with the recorded score on
 screen and in the log, Escape back to the title. Broken best runs (cut short, another format
 version, garbage) are refused with a log line and a note, and the title still starts a run.
-A run played in the real game is kept, and plays back headless to the same frames and score."""
+A run played in the real game is kept, and plays back headless to the same frames and score.
+Under a window manager, another window taking the focus holds the playback, which goes on
+when the game has the focus again and still ends exactly as recorded."""
 
 import os
 import shutil
@@ -13,11 +15,16 @@ import unittest
 
 from glintmere_e2e import BUILD_DIR, E2ETestCase, Session
 from test_game import RUN_LIMIT, GameSession, parse_high_scores
+from window_manager import OtherWindow, start_openbox
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The shortest of the bots' runs: it ends in game over within a few hundred frames.
 REPLAY = os.path.join(HERE, "..", "data", "replays", "mouse.glr")
 ENDED = "ReplayState: The replay ended after "
+HELD = "ReplayState: Held while the window is in the background."
+GOING_ON = "ReplayState: Going on."
+# The longest of the bots' runs, about 25 s of play: long enough to be held halfway.
+LONG_REPLAY = os.path.join(HERE, "..", "data", "replays", "pickups.glr")
 REFUSED = "Replay: Refused "
 
 
@@ -100,6 +107,49 @@ class ReplayTest(E2ETestCase):
                 self.session = Session()
                 self.addCleanup(self.session.close)
                 self.watch_with(program)
+
+    def window_shot(self, game, name):
+        path = os.path.join(self.session.root, name)
+        subprocess.run(["/usr/bin/import", "-display", self.session.display.name, "-window",
+                        game.window, path], check=True, timeout=30)
+        with open(path, "rb") as f:
+            return f.read()
+
+    def wait_for_message(self, message, timeout=10):
+        deadline = time.time() + timeout
+        while message not in self.session.log_messages():
+            self.assertLess(time.time(), deadline, f"the log never showed {message!r}")
+            time.sleep(0.05)
+
+    def test_another_window_holds_the_playback_until_the_game_has_the_focus_again(self):
+        with open(LONG_REPLAY, "rb") as f:
+            self.put_best(f.read())
+        frames, score = header(LONG_REPLAY)
+        start_openbox(self.session)
+        game = GameSession(self, self.session, "glintmere", "1", size=(800, 450))
+        game.wait_for_states(["TitleScreen"])
+        other = OtherWindow(self.session.display.name, "Other", 1000, 560)
+        try:
+            other_id = self.session.wait_for_window("Other")
+            self.session.xdotool("windowactivate", "--sync", game.window)
+            self.press_until(game, "r", ["TitleScreen", "ReplayState"])
+            time.sleep(3)
+            self.session.xdotool("windowactivate", "--sync", other_id)
+            self.wait_for_message(HELD)
+            time.sleep(0.5)
+            first = self.window_shot(game, "held-1.ppm")
+            time.sleep(2)
+            self.assertEqual(self.window_shot(game, "held-2.ppm"), first, "the held replay moved")
+            self.assertFalse([m for m in self.session.log_messages() if m.startswith(ENDED)])
+
+            self.session.xdotool("windowactivate", "--sync", game.window)
+            self.wait_for_message(GOING_ON)
+            time.sleep(0.5)
+            self.assertNotEqual(self.window_shot(game, "going-on.ppm"), first)
+            self.assertEqual(self.wait_for_end(),
+                             f"{ENDED}{frames} frames with a score of {score}.")
+        finally:
+            other.close()
 
     def test_a_run_played_in_the_game_plays_back_headless_exactly(self):
         game = GameSession(self, self.session, "glintmere", "4242")
