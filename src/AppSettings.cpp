@@ -5,12 +5,14 @@
 #include "GameState.h"
 #include "GlintmereGlobalData.h"
 #include "GlintmereSounder.h"
+#include "ReplayState.h"
 #include "TitleScreen.h"
 #include "input/KeyManager.h"
 
 namespace {
 GameStateCreator<TitleScreen> titleScreenCreator;
 GameStateCreator<GamePlayState> playStateCreator;
+GameStateCreator<ReplayState> replayStateCreator;
 } // namespace
 
 void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyManager& keyManager) {
@@ -20,6 +22,7 @@ void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyMan
 
     app->addGameStateCreator(L"TitleScreen", &titleScreenCreator, true);
     app->addGameStateCreator(L"GamePlayState", &playStateCreator, false);
+    app->addGameStateCreator(L"ReplayState", &replayStateCreator, false);
 
     keyManager.addBinding(L"P1Up", L"CursorUp", true);
     keyManager.addBinding(L"P1Left", L"CursorLeft", true);

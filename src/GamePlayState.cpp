@@ -12,6 +12,7 @@
 #include "Pickup.h"
 #include "Player.h"
 #include "PlayerBullet.h"
+#include "ReplayFile.h"
 #include "Shard.h"
 #include "drawing/Drawer.h"
 #include "helper/DebugFile.h"
@@ -43,6 +44,8 @@ GamePlayState::GamePlayState(Application* app, std::shared_ptr<Sounder> sounder_
         logEntry("GamePlayState: the global data is not GlintmereGlobalData; scores are not kept");
     }
     const TwoFloats area = *getDrawingAreaSize();
+    recording.randomCounter = startingRandomCounter;
+    recording.drawingAreaSize = area;
     contacts.push_back(player);
 
     for (int i = 0; i < 16; ++i) {
@@ -75,6 +78,9 @@ float GamePlayState::noteFromAngle(float angle) {
 }
 
 void GamePlayState::update() {
+    if (recordingOpen()) {
+        recording.update();
+    }
     if (paused) {
         return;
     }
@@ -144,14 +150,19 @@ void GamePlayState::update() {
 
         if (player->dead) {
             debris.insert(debris.end(), player->shards.begin(), player->shards.end());
-            if (globalData) {
+            bool newBest = false;
+            if (globalData && !watching) {
                 const int total = globalData->counter.total();
                 if (globalData->highScore < total) {
                     globalData->highScore = total;
+                    newBest = true;
                 }
                 globalData->lastScore = total;
             }
             banner.show(L"GameOver");
+            if (recordingOpen()) {
+                saveRun(newBest);
+            }
         }
 
         if (heldPickup == 0 && bulletClipboardCountdown > 0) {
@@ -165,6 +176,15 @@ void GamePlayState::update() {
 
     removeKilled();
     blobs.update();
+}
+
+void GamePlayState::saveRun(bool newBest) {
+    runSaved = true;
+    recording.finalScore = globalData ? globalData->counter.total() : 0;
+    ReplayFile::write(recording, ReplayFile::lastPath());
+    if (newBest) {
+        ReplayFile::write(recording, ReplayFile::bestPath());
+    }
 }
 
 void GamePlayState::contactPass() {
@@ -274,13 +294,17 @@ void GamePlayState::removeKilled() {
 }
 
 void GamePlayState::draw(std::shared_ptr<Drawer> drawer) {
+    const std::uint32_t counterBefore = GameRandom::getCounter();
     if (paused) {
         drawPaused(*drawer);
-        return;
+    } else {
+        lastFrame->start(*drawer);
+        drawArena(lastFrame);
+        lastFrame->finish();
     }
-    lastFrame->start(*drawer);
-    drawArena(lastFrame);
-    lastFrame->finish();
+    if (recordingOpen()) {
+        recording.randomAdvance(GameRandom::getCounter() - counterBefore);
+    }
 }
 
 void GamePlayState::drawPaused(Drawer& drawer) {
@@ -370,7 +394,7 @@ void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {
     drawer.drawText(L"Score: " + std::to_wstring(score), L"Font0", TwoFloats(32.0f, 64.0f), 512.0f,
                     0, 1.0f, white, 1.0f);
 
-    if (player->dead) {
+    if (player->dead && !watching) {
         if (globalData && globalData->highScore == globalData->lastScore) {
             drawer.drawText(L"New High Score!", L"Font0", highScoreCache, TwoFloats(0.0f, 100.0f),
                             area.x, 1, 1.0f, white, 1.0f);
@@ -387,13 +411,22 @@ const wchar_t* const directionActions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1R
 } // namespace
 
 void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
+    if (recordingOpen()) {
+        recording.keyDown(action, keyName, modifier);
+    }
     if (action == L"Escape") {
+        if (watching) {
+            return;
+        }
+        if (recordingOpen()) {
+            saveRun(false);
+        }
         // The state may be gone once this returns: touch nothing after it.
         changeState(L"TitleScreen");
         return;
     }
     if (player->dead) {
-        if (isClickKey(action, keyName, modifier)) {
+        if (isClickKey(action, keyName, modifier) && !watching) {
             changeState(L"GamePlayState");
         }
         return;
@@ -422,8 +455,10 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
     handlePickupKey(keyName, modifier);
 }
 
-void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName,
-                          int /*modifier*/) {
+void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) {
+    if (recordingOpen()) {
+        recording.keyUp(action, keyName, modifier);
+    }
     // A modifier pressed meanwhile changes what the release looks up, not which key it is.
     for (int d = 0; d < 4; ++d) {
         if (action == directionActions[d] || (directionsHeld[d] && keyName == directionKeys[d])) {
@@ -432,18 +467,42 @@ void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyNam
     }
 }
 
-void GamePlayState::mouseDown(int /*button*/, const TwoFloats& position) {
+void GamePlayState::mouseDown(int button, const TwoFloats& position) {
+    if (recordingOpen()) {
+        recording.mouseDown(button, position);
+    }
     if (player->dead) {
-        changeState(L"GamePlayState");
+        if (!watching) {
+            changeState(L"GamePlayState");
+        }
         return;
     }
     if (paused) {
         resume();
-        mouseMove(position);
+        aimAt(position);
+    }
+}
+
+void GamePlayState::mouseUp(int button, const TwoFloats& position) {
+    if (recordingOpen()) {
+        recording.mouseUp(button, position);
+    }
+}
+
+void GamePlayState::mouseWheel(bool down) {
+    if (recordingOpen()) {
+        recording.mouseWheel(down);
     }
 }
 
 void GamePlayState::mouseMove(const TwoFloats& position) {
+    if (recordingOpen()) {
+        recording.mouseMove(position);
+    }
+    aimAt(position);
+}
+
+void GamePlayState::aimAt(const TwoFloats& position) {
     if (paused) {
         return;
     }
@@ -451,8 +510,10 @@ void GamePlayState::mouseMove(const TwoFloats& position) {
     steering = false;
 }
 
-void GamePlayState::joyAxis(const std::wstring& /*action*/, float value, int /*joystick*/,
-                            int axis) {
+void GamePlayState::joyAxis(const std::wstring& action, float value, int joystick, int axis) {
+    if (recordingOpen()) {
+        recording.joyAxis(action, value, joystick, axis);
+    }
     if (axis == 0) {
         stick.x = value;
     } else if (axis == 1) {
@@ -466,6 +527,9 @@ void GamePlayState::joyAxis(const std::wstring& /*action*/, float value, int /*j
 }
 
 void GamePlayState::focusChanged(bool focused) {
+    if (recordingOpen()) {
+        recording.focusChanged(focused);
+    }
     // Releases go to whichever window has the keyboard now.
     if (!focused) {
         for (bool& held : directionsHeld) {

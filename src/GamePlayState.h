@@ -4,7 +4,9 @@
 #include "BlobBurst.h"
 #include "EventBanner.h"
 #include "FrameRecorder.h"
+#include "GameRandom.h"
 #include "GameState.h"
+#include "Replay.h"
 #include "TriangleBackground.h"
 #include "drawing/TextLayout.h"
 #include "helper/Floats.h"
@@ -37,7 +39,9 @@ public:
     void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void mouseDown(int button, const TwoFloats& position) override;
+    void mouseUp(int button, const TwoFloats& position) override;
     void mouseMove(const TwoFloats& position) override;
+    void mouseWheel(bool down) override;
     void joyAxis(const std::wstring& action, float value, int joystick, int axis) override;
     void focusChanged(bool focused) override;
     bool wantsLowFrameRate() const override { return paused; }
@@ -57,6 +61,9 @@ public:
     // below it, so its random draws are those of a schedule that counts only enemies.
     static constexpr std::size_t mineLimit = 128;
 
+    // Before every other field: the counter as the run starts, before the background and the
+    // starting formation draw from it.
+    std::uint32_t startingRandomCounter = GameRandom::getCounter();
     TriangleBackground background;
     TextLayout restartCache;
     TextLayout highScoreCache;
@@ -101,7 +108,19 @@ public:
     TwoFloats stick;
     bool steering = false;
 
+    // Every call that reached this run, until it ends; saved as the last run (and the best
+    // one, on a new high score) when the ship is caught or the player leaves with Escape.
+    Replay recording;
+    // A recorded run played back: nothing is recorded or saved, the scores are left alone,
+    // and the calls that would leave the run do nothing.
+    bool watching = false;
+
 private:
+    bool recordingOpen() const { return !watching && !runSaved; }
+    void saveRun(bool newBest);
+    // What a mouse move does, without recording it.
+    void aimAt(const TwoFloats& position);
+    bool runSaved = false;
     void drawArena(const std::shared_ptr<Drawer>& drawer);
     void drawPaused(Drawer& drawer);
     void pause();

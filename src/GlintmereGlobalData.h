@@ -4,6 +4,10 @@
 #include "GlobalData.h"
 #include "helper/FilePath.h"
 
+#include <memory>
+
+class Replay;
+
 // What the game keeps across states: the counters of the current run and the persistent best
 // and last scores, read from "highScores.txt" at creation and written back at destruction.
 class GlintmereGlobalData : public GlobalData {
@@ -17,6 +21,8 @@ public:
     GameCounter counter;
     int highScore = 0;
     int lastScore = 0;
+    // The run the title screen asked to be watched, taken by the replay state that plays it.
+    std::shared_ptr<Replay> replayToWatch;
 
 private:
     void load();

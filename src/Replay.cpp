@@ -72,6 +72,16 @@ void Replay::focusChanged(bool gained) {
     add(call);
 }
 
+void Replay::randomAdvance(std::uint32_t draws) {
+    if (draws == 0) {
+        return;
+    }
+    ReplayCall call;
+    call.kind = ReplayCall::Kind::RandomAdvance;
+    call.advance = draws;
+    add(call);
+}
+
 bool Replay::update(std::uint32_t count) {
     ReplayCall call;
     call.kind = ReplayCall::Kind::Updates;

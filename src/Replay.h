@@ -23,6 +23,9 @@ public:
     void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier);
     void joyAxis(const std::wstring& action, float value, int joystick, int axis);
     void focusChanged(bool gained);
+    // GameRandom's counter moved by that much (modulo 2^32) since the last call, outside
+    // the state's calls. Nothing is added for 0.
+    void randomAdvance(std::uint32_t draws);
     // Counts that many updates after the calls so far. False, and nothing counted, when the
     // frame count would pass 2^32 - 1.
     bool update(std::uint32_t count = 1);

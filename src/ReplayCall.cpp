@@ -39,12 +39,13 @@ void ReplayCall::deliverTo(GameState& state) const {
         state.focusChanged(flag);
         break;
     case Kind::Updates:
+    case Kind::RandomAdvance:
         break;
     }
 }
 
 bool ReplayCall::operator==(const ReplayCall& other) const {
-    return kind == other.kind && updates == other.updates &&
+    return kind == other.kind && updates == other.updates && advance == other.advance &&
            sameBits(position.x, other.position.x) && sameBits(position.y, other.position.y) &&
            button == other.button && flag == other.flag && action == other.action &&
            keyName == other.keyName && modifier == other.modifier && sameBits(value, other.value) &&

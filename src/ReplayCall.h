@@ -22,12 +22,17 @@ struct ReplayCall {
         KeyUp = 6,
         JoyAxis = 7,
         FocusChanged = 8,
+        RandomAdvance = 9,
     };
-    static constexpr std::uint8_t lastKind = 8;
+    static constexpr std::uint8_t lastKind = 9;
 
     Kind kind = Kind::Updates;
     // Updates: how many in a row, at least 1.
     std::uint32_t updates = 0;
+    // RandomAdvance: how far GameRandom's counter moved between two calls, outside the
+    // state's calls (drawing draws from it, and how often a frame is drawn is the machine's
+    // business); modulo 2^32.
+    std::uint32_t advance = 0;
     // Mouse moves and buttons, in drawing-area units.
     TwoFloats position;
     // Mouse buttons: SDL's number.
@@ -42,8 +47,8 @@ struct ReplayCall {
     int joystick = 0;
     int axis = 0;
 
-    // Calls the state's handler of this kind with the recorded arguments. Updates are the
-    // player's to run, and a focus change has no handler yet: both do nothing here.
+    // Calls the state's handler of this kind with the recorded arguments. Updates and random
+    // advances are the player's to carry out: both do nothing here.
     void deliverTo(GameState& state) const;
 
     bool operator==(const ReplayCall& other) const;

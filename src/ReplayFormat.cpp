@@ -137,6 +137,9 @@ void writeCall(Writer& w, const ReplayCall& call) {
     case ReplayCall::Kind::Updates:
         w.varint(call.updates);
         break;
+    case ReplayCall::Kind::RandomAdvance:
+        w.varint(call.advance);
+        break;
     case ReplayCall::Kind::MouseMove:
         w.f32(call.position.x);
         w.f32(call.position.y);
@@ -176,6 +179,9 @@ bool readCall(Reader& r, ReplayCall& call) {
     switch (call.kind) {
     case ReplayCall::Kind::Updates:
         call.updates = r.varint();
+        break;
+    case ReplayCall::Kind::RandomAdvance:
+        call.advance = r.varint();
         break;
     case ReplayCall::Kind::MouseMove:
         call.position.x = r.f32();

@@ -1,13 +1,23 @@
 #include "TitleScreen.h"
 
 #include "GlintmereGlobalData.h"
+#include "Replay.h"
+#include "ReplayFile.h"
 #include "drawing/Drawer.h"
 
 #include <string>
 
 TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
     : GameState(app, std::move(sounder)),
-      globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())) {}
+      globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())) {
+    const FilePath best = ReplayFile::bestPath();
+    if (!best.empty() && best.exists()) {
+        auto replay = std::make_shared<Replay>();
+        if (ReplayFile::read(best, *getDrawingAreaSize(), *replay, replayNote)) {
+            bestReplay = std::move(replay);
+        }
+    }
+}
 
 TitleScreen::~TitleScreen() = default;
 
@@ -29,6 +39,11 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
                      1.0f);
     drawer->drawText(L"Click to Start/[Escape] to Quit", L"Font0", promptCache,
                      TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
+    if (bestReplay || !replayNote.empty()) {
+        drawer->drawText(bestReplay ? L"[R] to Watch the Best Run" : replayNote, L"Font1",
+                         replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1, 1.0f, white,
+                         1.0f);
+    }
 
     if (fadeIn > 0.0f) {
         drawer->fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.33f, 0.5f, 0.66f), fadeIn);
@@ -41,6 +56,9 @@ void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyNam
         quit();
     } else if (isClickKey(action, keyName, modifier)) {
         changeState(L"GamePlayState");
+    } else if (keyName == L"r" && modifier == 0 && bestReplay && globalData) {
+        globalData->replayToWatch = bestReplay;
+        changeState(L"ReplayState");
     }
 }
 

@@ -134,7 +134,7 @@ const Refusal refusals[] = {
     {"AnUnknownKind",
      [](const std::string& g) {
          std::string b = g;
-         b[firstCallAt] = 9;
+         b[firstCallAt] = ReplayCall::lastKind + 1;
          return resealed(b);
      },
      Problem::Inconsistent, "call 0 of 4, at byte 43, does not parse"},
@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplayRefusal, testing::ValuesIn(refusals),
                          });
 
 TEST(ReplayFile, AMissingFileIsRefusedToo) {
+    // Runs ended earlier in this process keep their replays.
+    std::filesystem::remove_all(ReplayFile::folder().toUtf8());
     Replay out;
     std::wstring reason;
     helpertest::LogWatch log;

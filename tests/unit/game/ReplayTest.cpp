@@ -107,6 +107,23 @@ TEST(Replay, TheBytesFollowTheDocumentedLayout) {
     EXPECT_TRUE(decodeOrFail(expected, replay.drawingAreaSize) == replay);
 }
 
+TEST(Replay, ARandomAdvanceIsKindNineWithAVarintAndNoneIsKeptForZero) {
+    Replay replay;
+    replay.randomAdvance(0);
+    replay.randomAdvance(300);
+    ASSERT_EQ(replay.calls().size(), 1u);
+    const std::string bytes = ReplayFormat::encode(replay);
+    // The call sits just before the checksum.
+    EXPECT_EQ(bytes.substr(bytes.size() - 4 - 3, 3), std::string("\x09\xAC\x02", 3));
+    EXPECT_TRUE(decodeOrFail(bytes, replay.drawingAreaSize) == replay);
+    EXPECT_EQ(replay.frameCount(), 0u);
+    // A counter that went back by one: the largest varint.
+    replay.randomAdvance(0xFFFFFFFFu);
+    const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
+    ASSERT_EQ(back.calls().size(), 2u);
+    EXPECT_EQ(back.calls()[1].advance, 0xFFFFFFFFu);
+}
+
 TEST(Replay, EqualityComparesFloatsByTheirBits) {
     Replay a;
     Replay b;

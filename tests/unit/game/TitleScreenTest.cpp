@@ -2,6 +2,7 @@
 
 #include "GlintmereGlobalData.h"
 #include "RecordingDrawer.h"
+#include "ReplayFile.h"
 #include "ScreenTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ class TitleScreenTest : public testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::remove(GlintmereGlobalData::highScoresPath().toUtf8());
+        // Runs played earlier in this process may have kept a best run.
+        std::filesystem::remove_all(ReplayFile::folder().toUtf8());
         data = std::make_shared<GlintmereGlobalData>();
         app.globalData = data;
         drawer->setDrawingAreaSize(TwoFloats(1280.0f, 800.0f));

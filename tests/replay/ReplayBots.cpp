@@ -1,0 +1,156 @@
+#include "ReplayBots.h"
+
+#include "Enemy.h"
+#include "EnemyBullet.h"
+#include "FakeApplication.h"
+#include "GamePlayState.h"
+#include "GameRandom.h"
+#include "GlintmereGlobalData.h"
+#include "GlintmereSounder.h"
+#include "Mine.h"
+#include "Pickup.h"
+#include "Player.h"
+#include "RecordingDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace replaybots {
+
+namespace {
+
+float distanceSquared(TwoFloats a, TwoFloats b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// Round the arena ahead of the chasers, or to the nearest pickup, swerving round whatever is
+// close; whole pixels, as a real pointer gives.
+TwoFloats dodge(const GamePlayState& run, bool fetchPickups) {
+    const TwoFloats at = run.player->position;
+    TwoFloats goal;
+    if (fetchPickups && !run.pickups.empty()) {
+        goal = (*std::min_element(run.pickups.begin(), run.pickups.end(),
+                                  [&](const auto& a, const auto& b) {
+                                      return distanceSquared(a->position, at) <
+                                             distanceSquared(b->position, at);
+                                  }))
+                   ->position;
+    } else {
+        const float angle = std::atan2((at.y - 360.0f) / 280.0f, (at.x - 640.0f) / 500.0f) + 0.6f;
+        goal = TwoFloats(640.0f + 500.0f * std::cos(angle), 360.0f + 280.0f * std::sin(angle));
+    }
+    const auto swerve = [&](TwoFloats from) {
+        const float dx = at.x - from.x;
+        const float dy = at.y - from.y;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d < 200.0f && d > 0.0f) {
+            goal.x += dx / d * (200.0f - d) * 3.0f;
+            goal.y += dy / d * (200.0f - d) * 3.0f;
+        }
+    };
+    for (const auto& enemy : run.enemies) {
+        swerve(enemy->position);
+    }
+    for (const auto& mine : run.mines) {
+        swerve(mine->position);
+    }
+    for (const auto& bullet : run.enemyBullets) {
+        swerve(bullet->position);
+    }
+    return TwoFloats(std::floor(std::clamp(goal.x, 32.0f, 1248.0f)),
+                     std::floor(std::clamp(goal.y, 32.0f, 688.0f)));
+}
+
+void usePickup(GamePlayState& run, int frame) {
+    if (run.heldPickup < 0 || frame % 40 != 0) {
+        return;
+    }
+    switch (run.heldPickup) {
+    case 0:
+        run.keyDown(L"", frame % 80 == 0 ? L"v" : L"c", 1);
+        break;
+    case 1:
+        run.keyDown(L"", L"z", 1);
+        break;
+    default:
+        if (!run.allSelected) {
+            run.keyDown(L"", L"a", 1);
+        } else {
+            run.keyDown(L"", L"Delete", 0);
+        }
+        break;
+    }
+}
+
+// Holds the cursor keys that point from the ship towards where the mouse bot would go.
+void steerWithKeys(GamePlayState& run, bool held[4]) {
+    static const wchar_t* const actions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1Right"};
+    static const wchar_t* const keys[4] = {L"CursorUp", L"CursorDown", L"CursorLeft",
+                                           L"CursorRight"};
+    const TwoFloats d = dodge(run, false) - run.player->position;
+    const bool want[4] = {d.y<-40.0f, d.y> 40.0f, d.x<-40.0f, d.x> 40.0f};
+    for (int k = 0; k < 4; ++k) {
+        if (want[k] && !held[k]) {
+            run.keyDown(actions[k], keys[k], 0);
+        } else if (!want[k] && held[k]) {
+            run.keyUp(actions[k], keys[k], 0);
+        }
+        held[k] = want[k];
+    }
+}
+
+} // namespace
+
+const std::vector<Script>& scripts() {
+    static const std::vector<Script> all = {
+        {"mouse", 4101, 1500},
+        {"pickups", 490978, 2400},
+        {"keys", 77, 1500},
+    };
+    return all;
+}
+
+Replay record(const Script& script) {
+    auto globalData = std::make_shared<GlintmereGlobalData>();
+    globalData->highScore = 0;
+    FakeApplication app{globalData};
+    auto sounder = std::make_shared<GlintmereSounder>();
+    auto drawer = std::make_shared<RecordingDrawer>();
+    GameRandom::setCounter(script.seed);
+    GamePlayState run(&app, sounder);
+    // What the warp of the pointer to the centre gives back as a motion event.
+    run.mouseMove(TwoFloats(640.0f, 360.0f));
+    bool held[4] = {};
+    for (int frame = 1; frame <= script.frameLimit && !run.player->dead; ++frame) {
+        if (script.name == "keys") {
+            if (frame == 300 || frame == 330) {
+                run.keyDown(L"", L"p", 0);
+            } else if (frame == 600) {
+                run.focusChanged(false);
+            } else if (frame == 640) {
+                run.focusChanged(true);
+            } else if (frame == 660) {
+                run.keyDown(L"Action", L"Space", 0);
+            } else if (!run.paused) {
+                steerWithKeys(run, held);
+            }
+        } else {
+            run.mouseMove(dodge(run, script.name == "pickups"));
+            if (script.name == "pickups") {
+                usePickup(run, frame);
+            }
+        }
+        run.update();
+        drawer->clear();
+        run.draw(drawer);
+    }
+    Replay replay = run.recording;
+    // A run that did not end in game over is saved with its score so far.
+    if (!run.player->dead) {
+        replay.finalScore = globalData->counter.total();
+    }
+    return replay;
+}
+
+} // namespace replaybots

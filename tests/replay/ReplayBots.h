@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Replay.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Bots that play a run headless, through the play state with the recording drawer, and hand
+// back what it recorded. They keep the replays under tests/data/replays/ coming: recorded
+// again (scripts/replay-record) when the game is changed on purpose.
+namespace replaybots {
+
+struct Script {
+    std::string name;
+    std::uint32_t seed;
+    // A run still going after this many frames ends there, as leaving it with Escape would.
+    int frameLimit;
+};
+
+// "mouse": steers with the mouse round the arena. "pickups": also fetches pickups and uses
+// them with their keys. "keys": steers with the cursor keys, pauses with P and again by
+// losing the focus, and continues with Space and a click.
+const std::vector<Script>& scripts();
+
+Replay record(const Script& script);
+
+} // namespace replaybots
