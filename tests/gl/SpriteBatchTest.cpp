@@ -144,11 +144,11 @@ std::vector<std::vector<unsigned char>> drawScene(Drawer& drawer, const Scene& s
     return grabs;
 }
 
-class SpriteBatch : public testing::TestWithParam<Scene> {};
+class SpriteBatchScene : public testing::TestWithParam<Scene> {};
 
 } // namespace
 
-TEST_P(SpriteBatch, LooksAsEachCallDrawnAlone) {
+TEST_P(SpriteBatchScene, LooksAsEachCallDrawnAlone) {
     ASSERT_TRUE(openTestWindow());
     if (!installTestFont()) {
         GTEST_SKIP() << "LeagueGothic.ttf not found";
@@ -173,7 +173,7 @@ TEST_P(SpriteBatch, LooksAsEachCallDrawnAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SpriteBatch, testing::ValuesIn(scenes()),
+INSTANTIATE_TEST_SUITE_P(Scenes, SpriteBatchScene, testing::ValuesIn(scenes()),
                          [](const testing::TestParamInfo<Scene>& info) {
                              return std::string(info.param.name);
                          });
