@@ -1,5 +1,10 @@
 #include "drawing/BuiltInShader.h"
 
+#include "helper/Utf8.h"
+
+#include <GL/glew.h>
+#include <string>
+
 namespace builtinshader {
 
 const wchar_t* const vertexSource =
@@ -36,5 +41,58 @@ const wchar_t* const fragmentSource =
     L"vec4 col = mix(qklColour, qklFragVertexColour, qklUseVertexColour);\t"
     L"gl_FragColor = mix(col, col * b, qklTextureExists);\t"
     L"}";
+
+namespace {
+
+// The declarations of the general fragment stage, so that the variants read the same inputs.
+const char* const fragmentDeclarations = "#version 120\n"
+                                         "uniform vec4 qklColour;\t"
+                                         "uniform sampler2D qklBaseTexture;\t"
+                                         "varying vec2 qklFragBaseTexCoords;\t"
+                                         "varying vec4 qklFragVertexColour;\t";
+
+// With its flags at 0 or 1 the general stage's mix() picks one side whole, so these give the
+// same bytes (the pixel tests compare them with the general program's).
+const char* const variantBodies[variantCount] = {
+    "void main() { gl_FragColor = qklColour * texture2D(qklBaseTexture, qklFragBaseTexCoords); }",
+    "void main() { gl_FragColor = qklFragVertexColour * texture2D(qklBaseTexture, "
+    "qklFragBaseTexCoords); }",
+    "void main() { gl_FragColor = qklColour; }",
+};
+
+} // namespace
+
+void bindAttributes(unsigned int program) {
+    glBindAttribLocation(program, 0, "qklVertexPosition");
+    glBindAttribLocation(program, 1, "qklBaseTexCoords");
+    glBindAttribLocation(program, 2, "qklVertexColour");
+}
+
+unsigned int buildVariant(Variant variant) {
+    const std::string vertex = utf8::encode(vertexSource);
+    const std::string fragment = std::string(fragmentDeclarations) + variantBodies[variant];
+    const GLuint program = glCreateProgram();
+    if (program == 0) {
+        return 0;
+    }
+    for (const auto& [stage, text] : {std::pair{GL_VERTEX_SHADER, vertex.c_str()},
+                                      std::pair{GL_FRAGMENT_SHADER, fragment.c_str()}}) {
+        const GLuint shader = glCreateShader(stage);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        // Deleted once the program goes.
+        glDeleteShader(shader);
+    }
+    bindAttributes(program);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
 
 } // namespace builtinshader

@@ -51,6 +51,9 @@ public:
         int textureExistsLocation = -1;
         int useVertexColourLocation = -1;
         std::map<std::wstring, int> uniforms;
+        // Which projection and model-view matrices the shader drawer last gave the program.
+        unsigned int sentProjection = 0;
+        unsigned int sentModelview = 0;
     };
     struct FontInfo {
         GlyphMap glyphs;

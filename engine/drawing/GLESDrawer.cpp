@@ -8,7 +8,6 @@
 #include <GL/glew.h>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 using namespace drawergeometry;
 
@@ -16,8 +15,6 @@ namespace {
 
 const wchar_t* const defaultShaderName = L"-default-shader-";
 const int maxConnectedLinePoints = 66;
-
-const float unitSquare[8] = {0, 0, 0, 1, 1, 0, 1, 1};
 
 } // namespace
 
@@ -38,9 +35,7 @@ const GLDrawerBase::Texts GLDrawerBase::shaderTexts = {
     false,
 };
 
-GLESDrawer::GLESDrawer()
-    : GLDrawerBase(shaderTexts), projection(identityMatrix()), modelview(identityMatrix()),
-      savedModelview(identityMatrix()) {}
+GLESDrawer::GLESDrawer() : GLDrawerBase(shaderTexts), savedModelview(identityMatrix()) {}
 
 GLESDrawer::~GLESDrawer() = default;
 
@@ -60,22 +55,26 @@ bool GLESDrawer::isSupported() {
     return GLEW_VERSION_2_0 && GLEW_ARB_vertex_array_object;
 }
 
-const GLESDrawer::ShaderInfo& GLESDrawer::shader() {
-    return shaders[currentShader];
+GLESDrawer::ShaderInfo& GLESDrawer::shader() {
+    return activeKind < builtinshader::variantCount ? variants[activeKind] : shaders[currentShader];
 }
 
-void GLESDrawer::sendModelview() {
-    const int location = shader().modelviewLocation;
-    if (location >= 0) {
-        glUniformMatrix4fv(location, 1, GL_FALSE, modelview.data());
+void GLESDrawer::use(int kind) {
+    const bool variant = kind < builtinshader::variantCount && cheapPrograms &&
+                         currentShader == defaultShaderName && variants[kind].program != 0;
+    activeKind = variant ? kind : generalProgram;
+    ShaderInfo& info = shader();
+    if (info.program != programInUse && glUseProgram != nullptr) {
+        glUseProgram(info.program);
+        programInUse = info.program;
     }
+    matrices.send(info.sentProjection, info.sentModelview, info.projectionLocation,
+                  info.modelviewLocation);
 }
 
-void GLESDrawer::sendProjection() {
-    const int location = shader().projectionLocation;
-    if (location >= 0) {
-        glUniformMatrix4fv(location, 1, GL_FALSE, projection.data());
-    }
+void GLESDrawer::setCheapPrograms(bool on) {
+    flushPending();
+    cheapPrograms = on;
 }
 
 void GLESDrawer::setFlag(int location, float value) {
@@ -89,23 +88,6 @@ void GLESDrawer::tint(const ThreeFloats& colour, float alpha) {
     if (location >= 0) {
         glUniform4f(location, colour.x, colour.y, colour.z, alpha);
     }
-}
-
-void GLESDrawer::push() {
-    modelviewStack.push_back(modelview);
-}
-
-void GLESDrawer::pop() {
-    if (!modelviewStack.empty()) {
-        modelview = modelviewStack.back();
-        modelviewStack.pop_back();
-    }
-    sendModelview();
-}
-
-void GLESDrawer::place(const Matrix4& m) {
-    modelview = multiply(modelview, m);
-    sendModelview();
 }
 
 bool GLESDrawer::bindTexture(unsigned int texture) {
@@ -133,6 +115,7 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
     if (loadShader(builtinshader::vertexSource, builtinshader::fragmentSource, defaultShaderName)) {
         logEntry(L"GLESDrawer: Default shader loaded.");
         useShader(defaultShaderName);
+        buildVariants();
     } else {
         logEntry(
             L"GLESDrawer: Could not load default shader. Will not be able to draw anything :(");
@@ -152,9 +135,7 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
                  L"window.");
     }
 
-    projection = orthographicRows(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
-    sendProjection();
-    sendModelview();
+    loadProjection(drawingAreaSize.x, drawingAreaSize.y, false);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -163,106 +144,21 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
 }
 
 void GLESDrawer::makeSharedVertexArrays() {
-    // Rectangles and sub-images: the unit square, with colours or texture coordinates
-    // rewritten per call.
-    const struct {
-        unsigned int* vertexArray;
-        unsigned int* perCall;
-        GLuint attribute;
-        GLint components;
-        const wchar_t* done;
-    } squares[2] = {
-        {&fillVertexArray, &fillColours, 2, 4, L"GLESDrawer: fillRect() VAO initialised."},
-        {&subVertexArray, &subTexCoords, 1, 2,
-         L"GLESDrawer: drawSubImage()/drawTiledImage() VAO initialised."}};
-    for (const auto& square : squares) {
-        glGenVertexArrays(1, square.vertexArray);
-        bindVertexArray(*square.vertexArray);
-        GLuint positions = 0;
-        glGenBuffers(1, &positions);
-        glBindBuffer(GL_ARRAY_BUFFER, positions);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(unitSquare), unitSquare, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glGenBuffers(1, square.perCall);
-        glBindBuffer(GL_ARRAY_BUFFER, *square.perCall);
-        glBufferData(GL_ARRAY_BUFFER, 4 * square.components * sizeof(float), nullptr,
-                     GL_DYNAMIC_DRAW);
-        glEnableVertexAttribArray(square.attribute);
-        glVertexAttribPointer(square.attribute, square.components, GL_FLOAT, GL_FALSE, 0, nullptr);
-        logEntry(square.done);
-    }
-
-    glGenVertexArrays(1, &lineVertexArray);
-    bindVertexArray(lineVertexArray);
-    std::vector<float> lineCoords;
-    for (int i = 0; i < 32; ++i) {
-        lineCoords.insert(lineCoords.end(), {0, 0, 1, 0, 0, 1, 1, 1});
-    }
-    GLuint lineTexCoords = 0;
-    glGenBuffers(1, &lineTexCoords);
-    glBindBuffer(GL_ARRAY_BUFFER, lineTexCoords);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCoords.size() * sizeof(float)),
-                 lineCoords.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenBuffers(1, &lineVertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, 128 * 6 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 24, nullptr);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(8));
+    quads.create();
+    logEntry(L"GLESDrawer: fillRect() VAO initialised.");
+    logEntry(L"GLESDrawer: drawSubImage()/drawTiledImage() VAO initialised.");
     logEntry(L"GLESDrawer: Connected line VAO initialised.");
-
     sprites.create();
-    currentVertexArray = sprites.vertexArrayName();
-    bindVertexArray(0);
+    glBindVertexArray(0);
+    currentVertexArray = 0;
 }
 
 void GLESDrawer::imagesMade(std::vector<ImageInfo>& made) {
-    // One buffer for all images of one texture, four vertices (x, y, u, v) each.
-    std::vector<float> vertices;
-    for (const ImageInfo& r : made) {
-        const TwoFloats to = r.texOrigin + r.texSpan;
-        vertices.insert(vertices.end(),
-                        {0, 0, r.texOrigin.x, r.texOrigin.y, 0, r.height, r.texOrigin.x, to.y,
-                         r.width, 0, to.x, r.texOrigin.y, r.width, r.height, to.x, to.y});
-    }
-    unsigned int vertexArray = 0;
-    unsigned int vertexBuffer = 0;
-    if (!vertices.empty()) {
-        makeQuadVertexArray(vertices, vertexArray, vertexBuffer, currentVertexArray);
-    }
-    for (size_t i = 0; i < made.size(); ++i) {
-        made[i].vertexArray = vertexArray;
-        made[i].vertexBuffer = vertexBuffer;
-        made[i].firstVertex = 4 * static_cast<int>(i);
-    }
+    giveImagesQuads(made, currentVertexArray);
 }
 
 void GLESDrawer::imagesForgotten(unsigned int texture, const std::vector<ImageInfo>& forgotten) {
-    // Regions of one atlas share their buffers: delete each once, or a name handed out again
-    // meanwhile would be lost.
-    std::set<unsigned int> vertexArrays;
-    std::set<unsigned int> vertexBuffers;
-    for (const ImageInfo& image : forgotten) {
-        vertexArrays.insert(image.vertexArray);
-        vertexBuffers.insert(image.vertexBuffer);
-    }
-    for (unsigned int buffer : vertexBuffers) {
-        if (buffer != 0) {
-            glDeleteBuffers(1, &buffer);
-        }
-    }
-    for (unsigned int vertexArray : vertexArrays) {
-        if (vertexArray != 0) {
-            glDeleteVertexArrays(1, &vertexArray);
-            if (currentVertexArray == vertexArray) {
-                currentVertexArray = 0;
-            }
-        }
-    }
+    deleteImageQuads(forgotten, currentVertexArray);
     textCache.forgetTexture(texture);
 }
 
@@ -271,9 +167,7 @@ bool GLESDrawer::shaderEntryPoints() const {
 }
 
 void GLESDrawer::bindAttributes(unsigned int program) {
-    glBindAttribLocation(program, 0, "qklVertexPosition");
-    glBindAttribLocation(program, 1, "qklBaseTexCoords");
-    glBindAttribLocation(program, 2, "qklVertexColour");
+    builtinshader::bindAttributes(program);
 }
 
 void GLESDrawer::locateUniforms(ShaderInfo& info) {
@@ -286,30 +180,47 @@ void GLESDrawer::locateUniforms(ShaderInfo& info) {
     info.useVertexColourLocation = glGetUniformLocation(info.program, "qklUseVertexColour");
 }
 
+void GLESDrawer::buildVariants() {
+    bool all = true;
+    for (int kind = 0; kind < builtinshader::variantCount; ++kind) {
+        ShaderInfo& info = variants[kind];
+        info.program = builtinshader::buildVariant(static_cast<builtinshader::Variant>(kind));
+        if (info.program != 0) {
+            locateUniforms(info);
+        }
+        all = all && info.program != 0;
+    }
+    if (!all) {
+        logEntry(L"GLESDrawer: Could not build every cheaper form of the default shader; the "
+                 L"default shader draws in their place.");
+    }
+}
+
 void GLESDrawer::resetModelview() {
-    modelview = identityMatrix();
-    sendModelview();
+    matrices.setModelview(identityMatrix());
 }
 
 void GLESDrawer::frameEnded() {
     lastFrameDrawCalls = drawCalls;
     drawCalls = 0;
-    modelviewStack.clear();
+    matrices.clearStack();
     textCache.age();
 }
 
 void GLESDrawer::useShader(const std::wstring& name) {
     flushPending();
     currentShader = name.empty() ? std::wstring(defaultShaderName) : name;
-    const ShaderInfo& info = shaders[currentShader];
     if (glUseProgram != nullptr) {
-        glUseProgram(info.program);
-        // Each program keeps its own uniforms: bring the new one up to date.
-        sendProjection();
-        sendModelview();
-        setFlag(info.textureExistsLocation, 1.0f);
-        setFlag(info.useVertexColourLocation, 0.0f);
+        use(generalProgram);
+        setFlag(shader().textureExistsLocation, 1.0f);
+        setFlag(shader().useVertexColourLocation, 0.0f);
     }
+}
+
+void GLESDrawer::setUniform(const std::wstring& uniformName, float value) {
+    flushPending();
+    use(generalProgram);
+    GLDrawerBase::setUniform(uniformName, value);
 }
 
 bool GLESDrawer::plainColours() const {
@@ -321,22 +232,20 @@ void GLESDrawer::flushPending() {
         return;
     }
     // The corners are transformed already.
-    const Matrix4 kept = modelview;
-    modelview = identityMatrix();
-    sendModelview();
+    matrices.beginPretransformed();
+    use(builtinshader::TextureTimesColour);
     bindTexture(sprites.texture());
     bindVertexArray(sprites.vertexArrayName());
     setFlag(shader().useVertexColourLocation, 1.0f);
     glDrawArrays(GL_TRIANGLES, 0, sprites.upload());
     countDrawCall();
     setFlag(shader().useVertexColourLocation, 0.0f);
-    modelview = kept;
-    sendModelview();
+    matrices.endPretransformed();
 }
 
 void GLESDrawer::submitImage(const ImageInfo& image, const QuadPlacement& placement,
                              const QuadPicture& picture, const ThreeFloats& colour, float alpha) {
-    if ((picture.whole ? image.vertexArray : subVertexArray) == 0) {
+    if ((picture.whole ? image.vertexArray : quads.sub) == 0) {
         return;
     }
     Matrix4 m;
@@ -376,8 +285,8 @@ void GLESDrawer::queue(unsigned int texture, const Matrix4& placement, const Two
     if (!sprites.accepts(texture)) {
         flushPending();
     }
-    sprites.add(texture, multiply(modelview, placement), size, picture.texFrom, picture.texTo,
-                colour, alpha);
+    sprites.add(texture, multiply(matrices.modelview(), placement), size, picture.texFrom,
+                picture.texTo, colour, alpha);
 }
 
 void GLESDrawer::drawWhole(const ImageInfo& image, const Matrix4& placement,
@@ -387,34 +296,36 @@ void GLESDrawer::drawWhole(const ImageInfo& image, const Matrix4& placement,
               {image.texOrigin, image.texOrigin + image.texSpan}, colour, alpha);
         return;
     }
-    push();
-    place(placement);
+    matrices.push();
+    matrices.place(placement);
+    use(builtinshader::TextureTimesTint);
     tint(colour, alpha);
     bindTexture(image.texture);
     bindVertexArray(image.vertexArray);
     glDrawArrays(GL_TRIANGLE_STRIP, image.firstVertex, 4);
     countDrawCall();
-    pop();
+    matrices.pop();
 }
 
 void GLESDrawer::drawSubQuad(unsigned int texture, const Matrix4& placement, const TwoFloats& a,
                              const TwoFloats& b, const TwoFloats& c, const TwoFloats& d,
                              const ThreeFloats& colour, float alpha, bool repeat) {
     const float coords[8] = {a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y};
-    glBindBuffer(GL_ARRAY_BUFFER, subTexCoords);
+    glBindBuffer(GL_ARRAY_BUFFER, quads.subTexCoords);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(coords), coords);
-    push();
-    place(placement);
+    matrices.push();
+    matrices.place(placement);
+    use(builtinshader::TextureTimesTint);
     // Only when this call binds the texture does it repeat; the mode stays with the texture.
     if (bindTexture(texture) && repeat) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
-    bindVertexArray(subVertexArray);
+    bindVertexArray(quads.sub);
     tint(colour, alpha);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     countDrawCall();
-    pop();
+    matrices.pop();
 }
 
 void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& position,
@@ -422,7 +333,7 @@ void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& posit
                                 const TwoFloats& texSpan, const ThreeFloats& colour, float alpha) {
     flushPending();
     const ImageInfo* image = getImage(name);
-    if (image == nullptr || subVertexArray == 0) {
+    if (image == nullptr || quads.sub == 0) {
         return;
     }
     drawSubQuad(image->texture,
@@ -448,8 +359,9 @@ void GLESDrawer::drawText(const std::wstring& text, const std::wstring& fontName
     if (geometry.vertexArray == 0) {
         return;
     }
-    push();
-    place(translationMatrix(position.x, position.y));
+    matrices.push();
+    matrices.place(translationMatrix(position.x, position.y));
+    use(builtinshader::TextureTimesTint);
     bindVertexArray(geometry.vertexArray);
     tint(colour, alpha);
     for (const TextGeometryCache::Batch& batch : geometry.batches) {
@@ -457,7 +369,7 @@ void GLESDrawer::drawText(const std::wstring& text, const std::wstring& fontName
         glDrawArrays(GL_TRIANGLE_STRIP, batch.firstVertex, batch.vertexCount);
         countDrawCall();
     }
-    pop();
+    matrices.pop();
 }
 
 void GLESDrawer::drawLine(const std::wstring& imageName, const TwoFloats& from, const TwoFloats& to,
@@ -488,18 +400,19 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName,
     // The texture coordinates cover 66 points; shorter attribute lists limit the points used.
     const size_t n = std::min({points.size(), halfWidths.size(), colours.size(), alphas.size(),
                                static_cast<size_t>(maxConnectedLinePoints)});
-    if (n < 4 || lineVertexArray == 0) {
+    if (n < 4 || quads.line == 0) {
         return;
     }
     const ImageInfo* image = getImage(imageName);
     if (image == nullptr && (image = getImage(defaultLineName())) == nullptr) {
         return;
     }
+    use(generalProgram);
     bindTexture(image->texture);
-    bindVertexArray(lineVertexArray);
+    bindVertexArray(quads.line);
     const size_t vertexCount =
         connectedLineStrip(points, halfWidths, colours, alphas, n, lineVertices);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quads.lineVertices);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * 6 * sizeof(float)),
                     lineVertices.data());
     setFlag(shader().useVertexColourLocation, 1.0f);
@@ -511,7 +424,7 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName,
 void GLESDrawer::submitRect(const TwoFloats& position, const TwoFloats& size,
                             const ThreeFloats& top, const ThreeFloats& bottom, float alphaTop,
                             float alphaBottom, bool gradient) {
-    if (fillVertexArray == 0) {
+    if (quads.fill == 0) {
         return;
     }
     if (gradient) {
@@ -519,57 +432,55 @@ void GLESDrawer::submitRect(const TwoFloats& position, const TwoFloats& size,
         const float colours[16] = {top.x,    top.y,       top.z,    alphaTop,   bottom.x, bottom.y,
                                    bottom.z, alphaBottom, top.x,    top.y,      top.z,    alphaTop,
                                    bottom.x, bottom.y,    bottom.z, alphaBottom};
-        glBindBuffer(GL_ARRAY_BUFFER, fillColours);
+        glBindBuffer(GL_ARRAY_BUFFER, quads.fillColours);
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(colours), colours);
     } else {
         glBindTexture(GL_TEXTURE_2D, 0);
         currentTexture = 0;
     }
-    push();
-    place(multiply(translationMatrix(position.x, position.y), scaleMatrix(size.x, size.y)));
+    matrices.push();
+    matrices.place(
+        multiply(translationMatrix(position.x, position.y), scaleMatrix(size.x, size.y)));
+    use(gradient ? generalProgram : builtinshader::TintOnly);
     setFlag(shader().textureExistsLocation, 0.0f);
     setFlag(shader().useVertexColourLocation, gradient ? 1.0f : 0.0f);
     if (!gradient) {
         tint(top, alphaTop);
     }
-    bindVertexArray(fillVertexArray);
+    bindVertexArray(quads.fill);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     countDrawCall();
     setFlag(shader().useVertexColourLocation, 0.0f);
     setFlag(shader().textureExistsLocation, 1.0f);
-    pop();
+    matrices.pop();
 }
 
 void GLESDrawer::translate(const TwoFloats& offset) {
-    place(translationMatrix(offset.x, offset.y));
+    matrices.place(translationMatrix(offset.x, offset.y));
 }
 
 void GLESDrawer::rotate(float angle, const TwoFloats& centre) {
     Matrix4 m = translationMatrix(centre.x, centre.y);
     m = multiply(m, rotationMatrix(-angle));
     m = multiply(m, translationMatrix(-centre.x, -centre.y));
-    place(m);
+    matrices.place(m);
 }
 
 void GLESDrawer::loadProjection(float width, float height, bool yUp) {
-    projection = yUp ? orthographicRows(0.0f, width, 0.0f, height)
-                     : orthographicRows(0.0f, width, height, 0.0f);
-    sendProjection();
+    matrices.setProjection(yUp ? orthographicRows(0.0f, width, 0.0f, height)
+                               : orthographicRows(0.0f, width, height, 0.0f));
 }
 
 void GLESDrawer::frameBufferBound(bool offscreen) {
     if (offscreen) {
-        savedModelview = modelview;
-        modelview = identityMatrix();
-    } else {
-        modelview = savedModelview;
+        savedModelview = matrices.modelview();
     }
-    sendModelview();
+    matrices.setModelview(offscreen ? identityMatrix() : savedModelview);
 }
 
 void GLESDrawer::currentTransforms(Matrix4& modelviewNow, Matrix4& projectionRows) {
-    modelviewNow = modelview;
-    projectionRows = projection;
+    modelviewNow = matrices.modelview();
+    projectionRows = matrices.projection();
 }
 
 bool GLESDrawer::canSupport(int feature) {

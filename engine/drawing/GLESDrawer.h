@@ -1,6 +1,9 @@
 #pragma once
 
+#include "drawing/BuiltInShader.h"
 #include "drawing/GLDrawerBase.h"
+#include "drawing/QuadBuffers.h"
+#include "drawing/ShaderMatrices.h"
 #include "drawing/SpriteBatch.h"
 #include "drawing/TextGeometryCache.h"
 
@@ -23,10 +26,14 @@ public:
     size_t cachedTextCount() const { return textCache.size(); }
     // Draw calls the last finished frame made.
     int drawCallsLastFrame() const { return lastFrameDrawCalls; }
+    // Whether the default shader's cheaper forms draw what they can (the default); off, the
+    // general program draws everything, as a reference for the pictures.
+    void setCheapPrograms(bool on);
 
     void initialise(int windowWidth, int windowHeight, const AppSettings& settings) override;
     bool canSupport(int feature) override;
     void useShader(const std::wstring& name) override;
+    void setUniform(const std::wstring& uniformName, float value) override;
     void drawText(const std::wstring& text, const std::wstring& fontName, TextLayout& layout,
                   const TwoFloats& position, float maxWidth, int alignment, float scale,
                   const ThreeFloats& colour, float alpha) override;
@@ -69,12 +76,12 @@ private:
     // True when the texture had to be bound.
     bool bindTexture(unsigned int texture);
     void bindVertexArray(unsigned int vertexArray);
-    const ShaderInfo& shader();
-    void sendModelview();
-    void sendProjection();
-    void push();
-    void pop();
-    void place(const drawergeometry::Matrix4& m);
+    void buildVariants();
+    // Makes the program that draws kind (a cheaper form of the default shader, or
+    // generalProgram: the current shader itself) the one in use, its matrices up to date.
+    void use(int kind);
+    // The program in use.
+    ShaderInfo& shader();
     void tint(const ThreeFloats& colour, float alpha);
     void setFlag(int location, float value);
     // Draws the unit square of the sub-image vertex array with these texture coordinates.
@@ -91,16 +98,14 @@ private:
     void drawWhole(const ImageInfo& image, const drawergeometry::Matrix4& placement,
                    const ThreeFloats& colour, float alpha);
 
-    drawergeometry::Matrix4 projection;
-    drawergeometry::Matrix4 modelview;
-    std::vector<drawergeometry::Matrix4> modelviewStack;
+    static constexpr int generalProgram = builtinshader::variantCount;
+    ShaderInfo variants[builtinshader::variantCount];
+    int activeKind = generalProgram;
+    unsigned int programInUse = 0;
+    bool cheapPrograms = true;
+    ShaderMatrices matrices;
     drawergeometry::Matrix4 savedModelview; // while drawing into the frame buffer
-    unsigned int fillVertexArray = 0;
-    unsigned int fillColours = 0;
-    unsigned int subVertexArray = 0;
-    unsigned int subTexCoords = 0;
-    unsigned int lineVertexArray = 0;
-    unsigned int lineVertexBuffer = 0;
+    SharedQuads quads;
     std::vector<float> lineVertices;
     unsigned int currentVertexArray = 0;
     TextGeometryCache textCache{currentVertexArray};

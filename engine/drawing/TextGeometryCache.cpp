@@ -1,25 +1,9 @@
 #include "drawing/TextGeometryCache.h"
 
+#include "drawing/QuadBuffers.h"
+
 #include <GL/glew.h>
 #include <algorithm>
-
-void makeQuadVertexArray(const std::vector<float>& vertices, unsigned int& vertexArray,
-                         unsigned int& vertexBuffer, unsigned int& bound) {
-    if (glGenVertexArrays == nullptr) {
-        return;
-    }
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    bound = vertexArray;
-    glGenBuffers(1, &vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-}
 
 namespace {
 bool sameGlyphs(const std::vector<PlacedGlyph>& a, const std::vector<PlacedGlyph>& b) {

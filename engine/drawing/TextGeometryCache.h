@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-// Makes a vertex array over a new buffer of vertices (x, y, u, v): attribute 0 from offset 0,
-// attribute 1 from offset 8, stride 16 bytes. Leaves the array bound and records it in bound.
-void makeQuadVertexArray(const std::vector<float>& vertices, unsigned int& vertexArray,
-                         unsigned int& vertexBuffer, unsigned int& bound);
-
 // The shader drawer's geometry for text that callers keep in a TextLayout: the glyphs of each
 // texture form one strip, so a kept text is one draw call per texture. Entries are keyed by the
 // layout's address, rebuilt when the layout there changed, and forgotten after 1800 frames
