@@ -1,5 +1,6 @@
 #include "drawing/DrawerGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -211,6 +212,47 @@ std::array<float, 4> shaderTransform(const Matrix4& modelview, const Matrix4& pr
         }
     }
     return clip;
+}
+
+size_t connectedLineStrip(const std::vector<TwoFloats>& points,
+                          const std::vector<float>& halfWidths,
+                          const std::vector<ThreeFloats>& colours, const std::vector<float>& alphas,
+                          size_t n, std::vector<float>& vertices) {
+    const size_t vertexCount = 2 * (n - 2);
+    if (vertices.size() < vertexCount * 6) {
+        vertices.resize(vertexCount * 6);
+    }
+    TwoFloats prev = segmentNormal(points[0], points[1]);
+    float* v = vertices.data();
+    for (size_t i = 0; i + 1 < n - 1; ++i) {
+        const TwoFloats minus = points[i] - prev * halfWidths[i];
+        const TwoFloats plus = points[i] + prev * halfWidths[i];
+        for (const TwoFloats& p : {minus, plus}) {
+            *v++ = p.x;
+            *v++ = p.y;
+            *v++ = colours[i].x;
+            *v++ = colours[i].y;
+            *v++ = colours[i].z;
+            *v++ = alphas[i];
+        }
+        prev = segmentNormal(points[i + 1], points[i + 2]);
+    }
+    return vertexCount;
+}
+
+bool coversClipSpace(const Matrix4& modelview, const Matrix4& projectionRows,
+                     const TwoFloats& position, const TwoFloats& size) {
+    // Only a transform that keeps the rectangle axis-aligned; then two corners decide.
+    if (modelview[1] != 0.0f || modelview[4] != 0.0f) {
+        return false;
+    }
+    const auto a = shaderTransform(modelview, projectionRows, position.x, position.y);
+    const auto b =
+        shaderTransform(modelview, projectionRows, position.x + size.x, position.y + size.y);
+    const float e = 1e-4f;
+    return std::min(a[0], b[0]) <= -1.0f + e && std::max(a[0], b[0]) >= 1.0f - e &&
+           std::min(a[1], b[1]) <= -1.0f + e && std::max(a[1], b[1]) >= 1.0f - e && a[3] == 1.0f &&
+           b[3] == 1.0f;
 }
 
 } // namespace drawergeometry

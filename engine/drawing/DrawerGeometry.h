@@ -75,6 +75,14 @@ std::vector<TwoFloats> lineQuad(const TwoFloats& from, const TwoFloats& to);
 // Unit normal (d.y, -d.x) / |d| of the segment a -> b; (0, 0) when a == b.
 TwoFloats segmentNormal(const TwoFloats& a, const TwoFloats& b);
 
+// The shader drawer's connected-line strip for the first n points: two vertices (x, y, red,
+// green, blue, alpha) for each of points[0] to points[n - 3], on either side along the normal
+// of the segment that starts there (points[0] takes its own). Returns the vertex count.
+size_t connectedLineStrip(const std::vector<TwoFloats>& points,
+                          const std::vector<float>& halfWidths,
+                          const std::vector<ThreeFloats>& colours, const std::vector<float>& alphas,
+                          size_t n, std::vector<float>& vertices);
+
 // 4 x 4 float matrices for the shader drawer, column by column as OpenGL stores them.
 using Matrix4 = std::array<float, 16>;
 Matrix4 identityMatrix();
@@ -92,5 +100,9 @@ Matrix4 orthographicRows(float left, float right, float bottom, float top);
 // projection: the shader's modelview * position * projection.
 std::array<float, 4> shaderTransform(const Matrix4& modelview, const Matrix4& projectionRows,
                                      float x, float y);
+// Whether the rectangle, placed by an axis-keeping modelview, covers the whole of clip space.
+// Within a ten-thousandth of the edges, which is well inside the outermost pixel centres.
+bool coversClipSpace(const Matrix4& modelview, const Matrix4& projectionRows,
+                     const TwoFloats& position, const TwoFloats& size);
 
 } // namespace drawergeometry

@@ -435,6 +435,18 @@ void GLDrawerBase::releaseFont(const std::wstring& name) {
     note(L"Font ", name, L" released.");
 }
 
+void GLDrawerBase::beginFrame() {
+    flushPending();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    resetModelview();
+}
+
+void GLDrawerBase::endFrame() {
+    flushPending();
+    currentTexture = 0;
+    frameEnded();
+}
+
 void GLDrawerBase::grabScreen(std::vector<unsigned char>& out) {
     flushPending();
     const int width = static_cast<int>(windowSize.x);
@@ -468,12 +480,136 @@ void GLDrawerBase::addCustomBlendMode(int mode, CustomBlendMode* blendMode) {
     customBlendModes.emplace(mode, blendMode);
 }
 
+void GLDrawerBase::drawImage(const std::wstring& name, const TwoFloats& position,
+                             const TwoFloats& scale, const ThreeFloats& colour, float alpha) {
+    const ImageInfo* image = getImage(name);
+    if (image != nullptr) {
+        QuadPlacement placement;
+        placement.position = position;
+        placement.scale = scale;
+        submitImage(*image, placement, {image->texOrigin, image->texOrigin + image->texSpan},
+                    colour, alpha);
+    }
+}
+
+void GLDrawerBase::drawRotatedImage(const std::wstring& name, const TwoFloats& position,
+                                    float angle, const TwoFloats& pivot, const TwoFloats& scale,
+                                    const ThreeFloats& colour, float alpha) {
+    const ImageInfo* image = getImage(name);
+    if (image != nullptr) {
+        const QuadPlacement placement{position, scale, true, angle,
+                                      TwoFloats(pivot.x * scale.x, pivot.y * scale.y)};
+        submitImage(*image, placement, {image->texOrigin, image->texOrigin + image->texSpan},
+                    colour, alpha);
+    }
+}
+
+void GLDrawerBase::drawSubImage(const std::wstring& name, const TwoFloats& position,
+                                const TwoFloats& subOrigin, const TwoFloats& subSize,
+                                const TwoFloats& scale, const ThreeFloats& colour, float alpha) {
+    const ImageInfo* image = getImage(name);
+    if (image == nullptr) {
+        return;
+    }
+    const TwoFloats& o = image->texOrigin;
+    const TwoFloats& s = image->texSpan;
+    const QuadPicture picture{
+        TwoFloats(o.x + subOrigin.x * s.x, o.y + subOrigin.y * s.y),
+        TwoFloats(o.x + (subOrigin.x + subSize.x) * s.x, o.y + (subOrigin.y + subSize.y) * s.y),
+        subSize, false};
+    QuadPlacement placement;
+    placement.position = position;
+    placement.scale = scale;
+    submitImage(*image, placement, picture, colour, alpha);
+}
+
+void GLDrawerBase::fillRect(const TwoFloats& position, const TwoFloats& size,
+                            const ThreeFloats& colour, float alpha) {
+    flushPending();
+    Matrix4 modelview{};
+    Matrix4 projectionRows{};
+    currentTransforms(modelview, projectionRows);
+    if (alpha == 1.0f && blendMode == AlphaBlend && plainColours() &&
+        coversClipSpace(modelview, projectionRows, position, size)) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        currentTexture = 0;
+        // The scissor keeps the clear off the bars around a letterboxed picture.
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, box);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box[0], box[1], box[2], box[3]);
+        glClearColor(colour.x, colour.y, colour.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    submitRect(position, size, colour, colour, alpha, alpha, false);
+}
+
+void GLDrawerBase::fillGradientRect(const TwoFloats& position, const TwoFloats& size,
+                                    const ThreeFloats& top, const ThreeFloats& bottom,
+                                    float alphaTop, float alphaBottom) {
+    flushPending();
+    submitRect(position, size, top, bottom, alphaTop, alphaBottom, true);
+}
+
+void GLDrawerBase::setViewport(const TwoFloats& position, const TwoFloats& size) {
+    flushPending();
+    const IntViewport v = subViewport(viewport, drawingAreaSize, position, size);
+    glViewport(v.x, v.y, v.width, v.height);
+    loadProjection(size.x, size.y, false);
+}
+
+void GLDrawerBase::resetViewport() {
+    flushPending();
+    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+               static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+    loadProjection(drawingAreaSize.x, drawingAreaSize.y, false);
+}
+
+void GLDrawerBase::startFrameBuffer() {
+    flushPending();
+    if (frameBuffer == 0) {
+        return;
+    }
+    bindFrameBuffer(true);
+    frameBufferBound(true);
+    glViewport(0, 0, static_cast<GLsizei>(drawingAreaSize.x),
+               static_cast<GLsizei>(drawingAreaSize.y));
+    // y up, so that the texture drawn with drawImage comes out upright.
+    loadProjection(drawingAreaSize.x, drawingAreaSize.y, true);
+}
+
+void GLDrawerBase::stopFrameBuffer() {
+    flushPending();
+    if (frameBuffer == 0) {
+        return;
+    }
+    bindFrameBuffer(false);
+    frameBufferBound(false);
+    resetViewport();
+}
+
 void GLDrawerBase::drawLaidOut(const TextLayout& layout, const TwoFloats& position, float scale,
                                const ThreeFloats& colour, float alpha) {
     for (const PlacedGlyph& glyph : layout.glyphs) {
         drawImage(glyph.imageName, position + TwoFloats(glyph.x, glyph.y), TwoFloats(scale, scale),
                   colour, alpha);
     }
+}
+
+void GLDrawerBase::drawText(const std::wstring& text, const std::wstring& fontName,
+                            TextLayout& layout, const TwoFloats& position, float maxWidth,
+                            int alignment, float scale, const ThreeFloats& colour, float alpha) {
+    auto font = fonts.find(fontName);
+    if (font == fonts.end()) {
+        return;
+    }
+    if (layout.glyphs.empty()) {
+        layout.layout(text, font->second.glyphs, maxWidth, scale, alignment, fontName, this);
+    }
+    drawLaidOut(layout, position, scale, colour, alpha);
 }
 
 void GLDrawerBase::drawText(const std::wstring& text, const std::wstring& fontName,

@@ -51,6 +51,9 @@ public:
         int textureExistsLocation = -1;
         int useVertexColourLocation = -1;
         std::map<std::wstring, int> uniforms;
+        // Which projection and model-view matrices the shader drawer last gave the program.
+        unsigned int sentProjection = 0;
+        unsigned int sentModelview = 0;
     };
     struct FontInfo {
         GlyphMap glyphs;
@@ -73,14 +76,36 @@ public:
     void releaseShader(const std::wstring& name) override;
     void loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) override;
     void releaseFont(const std::wstring& name) override;
+    void beginFrame() override;
+    void endFrame() override;
     void grabScreen(std::vector<unsigned char>& out) override;
     void setUniform(const std::wstring& uniformName, float value) override;
     void setBlendMode(int mode) override;
     void addCustomBlendMode(int mode, CustomBlendMode* blendMode) override;
+    void drawImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& scale,
+                   const ThreeFloats& colour, float alpha) override;
+    void drawRotatedImage(const std::wstring& name, const TwoFloats& position, float angle,
+                          const TwoFloats& pivot, const TwoFloats& scale, const ThreeFloats& colour,
+                          float alpha) override;
+    void drawSubImage(const std::wstring& name, const TwoFloats& position,
+                      const TwoFloats& subOrigin, const TwoFloats& subSize, const TwoFloats& scale,
+                      const ThreeFloats& colour, float alpha) override;
+    void drawText(const std::wstring& text, const std::wstring& fontName, TextLayout& layout,
+                  const TwoFloats& position, float maxWidth, int alignment, float scale,
+                  const ThreeFloats& colour, float alpha) override;
     void drawText(const std::wstring& text, const std::wstring& fontName, const TwoFloats& position,
                   float maxWidth, int alignment, float scale, const ThreeFloats& colour,
                   float alpha) override;
-    using Drawer::drawText;
+    // An opaque rectangle over the whole viewport, drawn with plain colours under alpha
+    // blending, is a clear in its colour: the same pixels for far less work.
+    void fillRect(const TwoFloats& position, const TwoFloats& size, const ThreeFloats& colour,
+                  float alpha) override;
+    void fillGradientRect(const TwoFloats& position, const TwoFloats& size, const ThreeFloats& top,
+                          const ThreeFloats& bottom, float alphaTop, float alphaBottom) override;
+    void setViewport(const TwoFloats& position, const TwoFloats& size) override;
+    void resetViewport() override;
+    void startFrameBuffer() override;
+    void stopFrameBuffer() override;
     std::wstring getFrameBufferImageName() override;
     const TwoFloats& getDrawingAreaSize() override;
     const TwoFloats& getWindowSize() override;
@@ -93,6 +118,44 @@ public:
     const std::wstring& defaultLineName() const { return defaultLine; }
 
 protected:
+    // Where an image call puts its quad: translate(position); when turned, a turn by angle
+    // (radians, clockwise on screen) about pivotOffset; then scale.
+    struct QuadPlacement {
+        TwoFloats position;
+        TwoFloats scale{1.0f, 1.0f};
+        bool turned = false;
+        float angle = 0.0f;
+        TwoFloats pivotOffset;
+    };
+    // The part of the image drawn: texture coordinates, and its size as a fraction of the
+    // image ((1, 1) and whole for the whole image).
+    struct QuadPicture {
+        TwoFloats texFrom;
+        TwoFloats texTo;
+        TwoFloats subSize{1.0f, 1.0f};
+        bool whole = true;
+    };
+
+    // How each drawer submits.
+    virtual void submitImage(const ImageInfo& image, const QuadPlacement& placement,
+                             const QuadPicture& picture, const ThreeFloats& colour,
+                             float alpha) = 0;
+    // A rectangle in one colour (gradient false) or from top to bottom.
+    virtual void submitRect(const TwoFloats& position, const TwoFloats& size,
+                            const ThreeFloats& top, const ThreeFloats& bottom, float alphaTop,
+                            float alphaBottom, bool gradient) = 0;
+    virtual void resetModelview() = 0;
+    virtual void frameEnded() {}
+    // The projection of the drawing area (width x height), y down, or y up for the frame
+    // buffer.
+    virtual void loadProjection(float width, float height, bool yUp) = 0;
+    virtual void frameBufferBound(bool /*offscreen*/) {}
+    // The model-view matrix (column by column) and the projection (row by row) in force.
+    virtual void currentTransforms(drawergeometry::Matrix4& modelview,
+                                   drawergeometry::Matrix4& projectionRows) = 0;
+    // Whether untextured drawing shows its colour as given: no caller's program is in use.
+    virtual bool plainColours() const = 0;
+
     // Sizes, GLEW, the texture limit and the viewport: the start of every initialise.
     void initialiseWindow(int windowWidth, int windowHeight, const AppSettings& settings);
     // Builds the frame buffer and its image with the entry points the driver has, the

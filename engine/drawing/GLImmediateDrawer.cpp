@@ -101,16 +101,6 @@ void GLImmediateDrawer::locateUniforms(ShaderInfo& info) {
     info.baseLocation = glGetUniformLocation(info.program, "base");
 }
 
-void GLImmediateDrawer::beginFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-void GLImmediateDrawer::endFrame() {
-    currentTexture = 0;
-}
-
 void GLImmediateDrawer::useShader(const std::wstring& name) {
     currentShader = name;
     const GLuint program = name.empty() ? 0 : shaders[name].program;
@@ -131,82 +121,6 @@ void GLImmediateDrawer::bindTexture(unsigned int texture, bool selectUnit) {
     if (!currentShader.empty() && shaderEntryPoints()) {
         glUniform1i(shaders[currentShader].baseLocation, 0);
     }
-}
-
-void GLImmediateDrawer::drawTexturedQuad(const ImageInfo& image, const TwoFloats& size,
-                                         const TwoFloats& texFrom, const TwoFloats& texTo) {
-    bindTexture(image.texture, true);
-    glBegin(GL_QUADS);
-    glTexCoord2f(texFrom.x, texFrom.y);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(texTo.x, texFrom.y);
-    glVertex2f(size.x, 0.0f);
-    glTexCoord2f(texTo.x, texTo.y);
-    glVertex2f(size.x, size.y);
-    glTexCoord2f(texFrom.x, texTo.y);
-    glVertex2f(0.0f, size.y);
-    glEnd();
-}
-
-void GLImmediateDrawer::drawImage(const std::wstring& name, const TwoFloats& position,
-                                  const TwoFloats& scale, const ThreeFloats& colour, float alpha) {
-    auto found = images.find(name);
-    if (found == images.end()) {
-        return;
-    }
-    const ImageInfo& image = found->second;
-    glPushMatrix();
-    glTranslatef(position.x, position.y, 0.0f);
-    glScalef(scale.x, scale.y, 1.0f);
-    glColor4f(colour.x, colour.y, colour.z, alpha);
-    drawTexturedQuad(image, TwoFloats(image.width, image.height), image.texOrigin,
-                     image.texOrigin + image.texSpan);
-    glPopMatrix();
-}
-
-void GLImmediateDrawer::drawRotatedImage(const std::wstring& name, const TwoFloats& position,
-                                         float angle, const TwoFloats& pivot,
-                                         const TwoFloats& scale, const ThreeFloats& colour,
-                                         float alpha) {
-    auto found = images.find(name);
-    if (found == images.end()) {
-        return;
-    }
-    const ImageInfo& image = found->second;
-    const TwoFloats offset(pivot.x * scale.x, pivot.y * scale.y);
-    glPushMatrix();
-    glTranslatef(position.x, position.y, 0.0f);
-    glTranslatef(offset.x, offset.y, 0.0f);
-    glRotatef(angle * degreesPerRadian, 0.0f, 0.0f, 1.0f);
-    glTranslatef(-offset.x, -offset.y, 0.0f);
-    glScalef(scale.x, scale.y, 1.0f);
-    glColor4f(colour.x, colour.y, colour.z, alpha);
-    drawTexturedQuad(image, TwoFloats(image.width, image.height), image.texOrigin,
-                     image.texOrigin + image.texSpan);
-    glPopMatrix();
-}
-
-void GLImmediateDrawer::drawSubImage(const std::wstring& name, const TwoFloats& position,
-                                     const TwoFloats& subOrigin, const TwoFloats& subSize,
-                                     const TwoFloats& scale, const ThreeFloats& colour,
-                                     float alpha) {
-    auto found = images.find(name);
-    if (found == images.end()) {
-        return;
-    }
-    const ImageInfo& image = found->second;
-    const TwoFloats& o = image.texOrigin;
-    const TwoFloats& s = image.texSpan;
-    const TwoFloats texFrom(o.x + subOrigin.x * s.x, o.y + subOrigin.y * s.y);
-    const TwoFloats texTo(o.x + (subOrigin.x + subSize.x) * s.x,
-                          o.y + (subOrigin.y + subSize.y) * s.y);
-    glPushMatrix();
-    glTranslatef(position.x, position.y, 0.0f);
-    glScalef(scale.x, scale.y, 1.0f);
-    glColor4f(colour.x, colour.y, colour.z, alpha);
-    drawTexturedQuad(image, TwoFloats(subSize.x * image.width, subSize.y * image.height), texFrom,
-                     texTo);
-    glPopMatrix();
 }
 
 void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& position,
@@ -235,20 +149,6 @@ void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats
     glTexCoord2f(texOrigin.x, texTo.y);
     glVertex2f(position.x, position.y + size.y);
     glEnd();
-}
-
-void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& fontName,
-                                 TextLayout& layout, const TwoFloats& position, float maxWidth,
-                                 int alignment, float scale, const ThreeFloats& colour,
-                                 float alpha) {
-    auto font = fonts.find(fontName);
-    if (font == fonts.end()) {
-        return;
-    }
-    if (layout.glyphs.empty()) {
-        layout.layout(text, font->second.glyphs, maxWidth, scale, alignment, fontName, this);
-    }
-    drawLaidOut(layout, position, scale, colour, alpha);
 }
 
 void GLImmediateDrawer::drawLine(const std::wstring& imageName, const TwoFloats& from,
@@ -314,41 +214,76 @@ void GLImmediateDrawer::drawConnectedLine(const std::wstring& imageName,
     glEnd();
 }
 
-void GLImmediateDrawer::fillRect(const TwoFloats& position, const TwoFloats& size,
-                                 const ThreeFloats& colour, float alpha) {
-    if (glActiveTextureARB != nullptr) {
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    currentTexture = 0;
-    glColor4f(colour.x, colour.y, colour.z, alpha);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(position.x, position.y);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(position.x + size.x, position.y);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(position.x + size.x, position.y + size.y);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(position.x, position.y + size.y);
-    glEnd();
+void GLImmediateDrawer::resetModelview() {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
-void GLImmediateDrawer::fillGradientRect(const TwoFloats& position, const TwoFloats& size,
-                                         const ThreeFloats& top, const ThreeFloats& bottom,
-                                         float alphaTop, float alphaBottom) {
+void GLImmediateDrawer::frameBufferBound(bool offscreen) {
+    if (offscreen) {
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    }
+}
+
+void GLImmediateDrawer::currentTransforms(drawergeometry::Matrix4& modelview,
+                                          drawergeometry::Matrix4& projectionRows) {
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
+    glGetFloatv(GL_TRANSPOSE_PROJECTION_MATRIX, projectionRows.data());
+}
+
+void GLImmediateDrawer::submitImage(const ImageInfo& image, const QuadPlacement& placement,
+                                    const QuadPicture& picture, const ThreeFloats& colour,
+                                    float alpha) {
+    glPushMatrix();
+    glTranslatef(placement.position.x, placement.position.y, 0.0f);
+    if (placement.turned) {
+        const TwoFloats& offset = placement.pivotOffset;
+        glTranslatef(offset.x, offset.y, 0.0f);
+        glRotatef(placement.angle * degreesPerRadian, 0.0f, 0.0f, 1.0f);
+        glTranslatef(-offset.x, -offset.y, 0.0f);
+    }
+    glScalef(placement.scale.x, placement.scale.y, 1.0f);
+    glColor4f(colour.x, colour.y, colour.z, alpha);
+    bindTexture(image.texture, true);
+    const TwoFloats size(picture.subSize.x * image.width, picture.subSize.y * image.height);
+    const TwoFloats& from = picture.texFrom;
+    const TwoFloats& to = picture.texTo;
+    glBegin(GL_QUADS);
+    glTexCoord2f(from.x, from.y);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(to.x, from.y);
+    glVertex2f(size.x, 0.0f);
+    glTexCoord2f(to.x, to.y);
+    glVertex2f(size.x, size.y);
+    glTexCoord2f(from.x, to.y);
+    glVertex2f(0.0f, size.y);
+    glEnd();
+    glPopMatrix();
+}
+
+void GLImmediateDrawer::submitRect(const TwoFloats& position, const TwoFloats& size,
+                                   const ThreeFloats& top, const ThreeFloats& bottom,
+                                   float alphaTop, float alphaBottom, bool gradient) {
     if (glActiveTextureARB != nullptr) {
         glActiveTextureARB(GL_TEXTURE0_ARB);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     currentTexture = 0;
-    glBegin(GL_QUADS);
+    const TwoFloats corners[4] = {position, position + TwoFloats(size.x, 0.0f), position + size,
+                                  position + TwoFloats(0.0f, size.y)};
+    static const float texCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     glColor4f(top.x, top.y, top.z, alphaTop);
-    glVertex2f(position.x, position.y);
-    glVertex2f(position.x + size.x, position.y);
-    glColor4f(bottom.x, bottom.y, bottom.z, alphaBottom);
-    glVertex2f(position.x + size.x, position.y + size.y);
-    glVertex2f(position.x, position.y + size.y);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        if (gradient && i == 2) {
+            glColor4f(bottom.x, bottom.y, bottom.z, alphaBottom);
+        }
+        // Without a texture the coordinates change nothing; the gradient never sent them.
+        if (!gradient) {
+            glTexCoord2f(texCoords[i][0], texCoords[i][1]);
+        }
+        glVertex2f(corners[i].x, corners[i].y);
+    }
     glEnd();
 }
 
@@ -360,39 +295,6 @@ void GLImmediateDrawer::rotate(float angle, const TwoFloats& centre) {
     glTranslatef(centre.x, centre.y, 0.0f);
     glRotatef(angle * degreesPerRadian, 0.0f, 0.0f, 1.0f);
     glTranslatef(-centre.x, -centre.y, 0.0f);
-}
-
-void GLImmediateDrawer::setViewport(const TwoFloats& position, const TwoFloats& size) {
-    const drawergeometry::IntViewport v =
-        drawergeometry::subViewport(viewport, drawingAreaSize, position, size);
-    glViewport(v.x, v.y, v.width, v.height);
-    loadProjection(size.x, size.y, false);
-}
-
-void GLImmediateDrawer::resetViewport() {
-    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
-               static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
-    loadProjection(drawingAreaSize.x, drawingAreaSize.y, false);
-}
-
-void GLImmediateDrawer::startFrameBuffer() {
-    if (frameBuffer == 0) {
-        return;
-    }
-    bindFrameBuffer(true);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glViewport(0, 0, static_cast<GLsizei>(drawingAreaSize.x),
-               static_cast<GLsizei>(drawingAreaSize.y));
-    // y up, so that the texture drawn with drawImage comes out upright.
-    loadProjection(drawingAreaSize.x, drawingAreaSize.y, true);
-}
-
-void GLImmediateDrawer::stopFrameBuffer() {
-    if (frameBuffer == 0) {
-        return;
-    }
-    bindFrameBuffer(false);
-    resetViewport();
 }
 
 bool GLImmediateDrawer::canSupport(int feature) {

@@ -637,3 +637,84 @@ TEST_P(DrawerPixels, LoadingAShaderAsksWhetherShadersAreSupported) {
         EXPECT_LT(asked, loaded);
     }
 }
+
+TEST_P(DrawerPixels, FullViewportRectangleIsAClearOfTheSamePixels) {
+    // Whole window, pillarboxed (a 4:3 area in the 16:9 window) and a viewport of its own.
+    struct Case {
+        const char* name;
+        int areaHeight;
+        bool ownViewport;
+    };
+    // Colours whose bytes lie on and around the rounding boundaries as well as ordinary ones.
+    const std::vector<ThreeFloats> colours = {{0.3f, 0.61f, 0.9f},
+                                              {128.5f / 255, 64.5f / 255, 200.5f / 255},
+                                              {1.0f / 3, 2.0f / 3, 0.1f},
+                                              {0.0f, 1.0f, 0.5f / 255}};
+    for (const Case& c : {Case{"window", 720, false}, Case{"pillarboxed", 960, false},
+                          Case{"own viewport", 720, true}}) {
+        auto d = GetParam().make();
+        AppSettings tall = settings;
+        tall.drawingAreaHeight = c.areaHeight;
+        d->initialise(1280, 720, tall);
+        const TwoFloats area = c.ownViewport ? TwoFloats(400, 300) : d->getDrawingAreaSize();
+        for (const ThreeFloats& colour : colours) {
+            // The same colour as one rectangle over everything, or as two halves that each have
+            // to be drawn; true when the rectangle became a clear.
+            auto frame = [&](bool whole, std::vector<unsigned char>& pixels) {
+                d->beginFrame();
+                d->fillRect({0, 0}, {1280, 960}, white, 0.5f);
+                if (c.ownViewport) {
+                    d->setViewport({100, 80}, area);
+                }
+                d->translate({-5, -7});
+                glScissor(0, 0, 1, 1);
+                if (whole) {
+                    d->fillRect({0, 0}, area + TwoFloats(10, 14), colour, 1.0f);
+                } else {
+                    d->fillRect({0, 0}, {area.x / 2 + 5, area.y + 14}, colour, 1.0f);
+                    d->fillRect({area.x / 2 + 5, 0}, {area.x / 2 + 5, area.y + 14}, colour, 1.0f);
+                }
+                GLint scissor[4] = {0, 0, 0, 0};
+                GLint viewport[4] = {0, 0, 0, 0};
+                glGetIntegerv(GL_SCISSOR_BOX, scissor);
+                glGetIntegerv(GL_VIEWPORT, viewport);
+                d->resetViewport();
+                d->grabScreen(pixels);
+                d->endFrame();
+                return std::equal(scissor, scissor + 4, viewport);
+            };
+            std::vector<unsigned char> cleared, drawn;
+            EXPECT_TRUE(frame(true, cleared)) << c.name;
+            EXPECT_FALSE(frame(false, drawn)) << c.name;
+            EXPECT_TRUE(cleared == drawn)
+                << c.name << " " << colour.x << "," << colour.y << "," << colour.z;
+            // Outside the viewport the half-white underneath stays; the pillarbox bars stay black.
+            const auto at = [&](int x, int y) { return cleared[(size_t(719 - y) * 1280 + x) * 3]; };
+            if (c.areaHeight == 960) {
+                EXPECT_EQ(at(159, 360), 0) << c.name;
+                EXPECT_EQ(at(1120, 10), 0) << c.name;
+            }
+            if (c.ownViewport) {
+                EXPECT_NEAR(at(50, 50), 128, 1) << c.name;
+            }
+        }
+    }
+}
+
+TEST_P(DrawerPixels, FullViewportRectangleUnderACallersProgramIsDrawnByIt) {
+    // The program paints red whatever the rectangle's colour: no clear may stand in for it.
+    const std::wstring vertex =
+        std::string(GetParam().name) == "Shader"
+            ? L"#version 120\nattribute vec4 qklVertexPosition; uniform mat4x4 qklProjectionMatrix;"
+              L" uniform mat4x4 qklModelviewMatrix; void main() { gl_Position = "
+              L"qklModelviewMatrix * qklVertexPosition * qklProjectionMatrix; }"
+            : L"#version 120\nvoid main() { gl_Position = ftransform(); }";
+    ASSERT_TRUE(drawer->loadShader(
+        vertex, L"#version 120\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }", L"Red"));
+    drawer->useShader(L"Red");
+    drawer->fillRect({0, 0}, {1280, 720}, {0, 0, 1}, 1.0f);
+    drawer->useShader(L"");
+    const Screen screen(*drawer);
+    EXPECT_EQ(screen.at(640, 360).r, 255);
+    EXPECT_EQ(screen.at(640, 360).b, 0);
+}

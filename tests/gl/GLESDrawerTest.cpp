@@ -334,3 +334,80 @@ TEST(GLESDrawerOnOlderDrivers, NoFrameBufferWithoutEntryPoints) {
     EXPECT_EQ(TestEnvironment::logText().find("GLESDrawer: Frame buffer initialised."),
               std::string::npos);
 }
+
+namespace {
+
+// One frame of every kind of draw the default shader's cheaper forms take over, with the
+// program in use after each kind: textured with a tint, sprites, a plain rectangle.
+std::vector<unsigned char> drawEveryProgram(GLESDrawer& drawer, bool withText,
+                                            std::vector<GLint>& programs) {
+    auto inUse = [&programs] {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        programs.push_back(program);
+    };
+    drawer.beginFrame();
+    // A background that is not flat, so blending meets every kind of destination.
+    drawer.drawTiledImage(L"Bytes", {0, 0}, {1280, 720}, {0, 0}, {5, 2.8125f}, white, 1.0f);
+    inUse();
+    drawer.translate({1.5f, 0.25f});
+    for (int i = 0; i < 12; ++i) {
+        const float f = static_cast<float>(i) / 11.0f;
+        const ThreeFloats tint(f, 1.0f - f * 0.7f, 0.5f + 0.04f * i);
+        drawer.drawTiledImage(L"Bytes", {i * 100.0f, 40.0f}, {256, 256}, {0.1f * i, 0.3f},
+                              {1.3f, 0.7f}, tint, 0.1f + 0.08f * i);
+        drawer.drawRotatedImage(L"Bytes", {i * 100.0f, 330.0f}, 0.3f * i, {128, 128}, {0.6f, 0.6f},
+                                ThreeFloats(1.0f - f, f, 0.77f), 1.0f - 0.07f * i);
+        drawer.fillRect({i * 100.0f + 20, 600}, {70, 100}, ThreeFloats(f, 0.33f, 1.0f - f),
+                        0.05f + 0.09f * i);
+    }
+    drawer.drawImage(L"Bytes", {900, 380}, {1, 1}, {0.3f, 0.6f, 0.9f}, 0.4f);
+    drawer.setBlendMode(AdditiveBlend); // draws the sprites queued so far
+    inUse();
+    drawer.drawImage(L"Bytes", {700, 380}, {1, 1}, {0.3f, 0.6f, 0.9f}, 0.4f);
+    drawer.fillRect({0, 500}, {1280, 60}, {0.25f, 0.5f, 0.75f}, 0.3f);
+    inUse();
+    drawer.setBlendMode(AlphaBlend);
+    if (withText) {
+        TextLayout layout;
+        drawer.drawText(L"Copy! 0123456789", L"Font1", layout, {100, 520}, 1000.0f, 0, 1.0f,
+                        {0.9f, 0.8f, 0.3f}, 0.7f);
+    }
+    std::vector<unsigned char> pixels;
+    drawer.grabScreen(pixels);
+    drawer.endFrame();
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(GLESDrawerTest, CheaperProgramsDrawTheBytesOfTheDefaultShader) {
+    const bool withText = loadFont();
+    // Every byte value in every channel, so that any rounding a program does differently shows.
+    drawer.loadSingleImage(
+        makePicture(256, 256,
+                    [](int x, int y) {
+                        return std::vector<int>{x, y, (x * 7 + y * 3) & 255, (x + 2 * y) & 255};
+                    }),
+        256, 256, L"Bytes");
+    std::vector<GLint> general, cheap;
+    drawer.setCheapPrograms(false);
+    const std::vector<unsigned char> reference = drawEveryProgram(drawer, withText, general);
+    drawer.setCheapPrograms(true);
+    const std::vector<unsigned char> pixels = drawEveryProgram(drawer, withText, cheap);
+    size_t different = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        different += pixels[i] != reference[i] ? 1 : 0;
+    }
+    EXPECT_EQ(different, 0u) << "of " << pixels.size() << " bytes";
+    // The general program drew everything in the one frame and not in the other.
+    ASSERT_EQ(general.size(), 3u);
+    ASSERT_EQ(cheap.size(), 3u);
+    for (size_t k = 0; k < general.size(); ++k) {
+        EXPECT_EQ(general[k], general[0]) << k;
+        EXPECT_NE(cheap[k], general[0]) << k;
+    }
+    EXPECT_NE(cheap[0], cheap[1]);
+    EXPECT_NE(cheap[1], cheap[2]);
+    EXPECT_NE(cheap[0], cheap[2]);
+}

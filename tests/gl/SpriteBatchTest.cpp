@@ -59,6 +59,7 @@ struct Scene {
     const char* name;
     // Draws after beginFrame; may grab pictures of its own along the way.
     std::function<void(Drawer&, std::vector<std::vector<unsigned char>>&)> draw;
+    int areaHeight = 720; // 960 puts the 4:3 area between bars in the 16:9 window
 };
 
 std::vector<Scene> scenes() {
@@ -125,12 +126,25 @@ std::vector<Scene> scenes() {
              d.beginFrame();
              sprites(d, {L"AL", L"AR", L"AL"}, 100, 100, 20);
          }},
+        {"FullViewportFillRectUnderLetterboxedViewport",
+         [](Drawer& d, auto&) {
+             sprites(d, {L"AL", L"BL"}, 100, 100, 20);
+             d.translate({2, 3});
+             d.fillRect({-5, -5}, {1290, 970}, {0.2f, 0.4f, 0.6f}, 1.0f);
+             sprites(d, {L"AR", L"BR", L"AL"}, 110, 120, 20);
+             d.setViewport({640, 480}, {320, 240});
+             d.fillRect({-5, -5}, {330, 250}, {0.7f, 0.3f, 0.1f}, 1.0f);
+             d.drawImage(L"BL", {10, 10}, {2, 2}, white, 0.9f);
+             d.resetViewport();
+         },
+         960},
     };
 }
 
 std::vector<std::vector<unsigned char>> drawScene(Drawer& drawer, const Scene& scene) {
     AppSettings settings;
     settings.drawingAreaMode = KeepRatio;
+    settings.drawingAreaHeight = scene.areaHeight;
     drawer.initialise(1280, 720, settings);
     loadAtlas(drawer, L"A", 20);
     loadAtlas(drawer, L"B", 120);
@@ -144,11 +158,11 @@ std::vector<std::vector<unsigned char>> drawScene(Drawer& drawer, const Scene& s
     return grabs;
 }
 
-class SpriteBatch : public testing::TestWithParam<Scene> {};
+class SpriteBatchScene : public testing::TestWithParam<Scene> {};
 
 } // namespace
 
-TEST_P(SpriteBatch, LooksAsEachCallDrawnAlone) {
+TEST_P(SpriteBatchScene, LooksAsEachCallDrawnAlone) {
     ASSERT_TRUE(openTestWindow());
     if (!installTestFont()) {
         GTEST_SKIP() << "LeagueGothic.ttf not found";
@@ -168,12 +182,22 @@ TEST_P(SpriteBatch, LooksAsEachCallDrawnAlone) {
             different += std::abs(int(a[i]) - int(b[i])) > 12 ? 1 : 0;
         }
         EXPECT_GT(lit, 3000u) << "picture " << k;
+        if (GetParam().areaHeight == 960) {
+            // The bars either side of the 960 x 720 picture stay black in both.
+            for (int y = 0; y < 720; y += 7) {
+                for (int x : {0, 159, 1120, 1279}) {
+                    const size_t i = (static_cast<size_t>(y) * 1280 + x) * 3;
+                    EXPECT_EQ(a[i] + a[i + 1] + a[i + 2] + b[i] + b[i + 1] + b[i + 2], 0)
+                        << x << "," << y;
+                }
+            }
+        }
         // Rasterisation differs only along a few edges.
         EXPECT_LT(different, lit / 200 + 10) << "picture " << k << " of " << lit << " lit bytes";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SpriteBatch, testing::ValuesIn(scenes()),
+INSTANTIATE_TEST_SUITE_P(Scenes, SpriteBatchScene, testing::ValuesIn(scenes()),
                          [](const testing::TestParamInfo<Scene>& info) {
                              return std::string(info.param.name);
                          });

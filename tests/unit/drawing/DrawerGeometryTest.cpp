@@ -211,6 +211,29 @@ TEST(ShaderMatrices, ModelviewComposesLikeFixedFunctionCalls) {
     EXPECT_NEAR(turned.y, 0.0f, 1e-6);
 }
 
+TEST(CoversClipSpace, OnlyAxisKeepingRectanglesOverTheWholeArea) {
+    const Matrix4 projection = orthographicRows(0.0f, 1280.0f, 720.0f, 0.0f);
+    struct Case {
+        const char* name;
+        Matrix4 modelview;
+        TwoFloats position, size;
+        bool covers;
+    };
+    const std::vector<Case> cases = {
+        {"the area exactly", identityMatrix(), {0, 0}, {1280, 720}, true},
+        {"beyond every edge", identityMatrix(), {-10, -10}, {1300, 740}, true},
+        {"a pixel short on the right", identityMatrix(), {0, 0}, {1279, 720}, false},
+        {"a pixel short at the top", identityMatrix(), {0, 1}, {1280, 720}, false},
+        {"shaken off the edge", translationMatrix(3, 4), {0, 0}, {1280, 720}, false},
+        {"shaken, drawn larger", translationMatrix(3, 4), {-10, -10}, {1300, 740}, true},
+        {"mirrored by a half turn", rotationMatrix(3.14159265f), {-1280, -720}, {1280, 720}, false},
+        {"negative size", identityMatrix(), {1280, 720}, {-1280, -720}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(coversClipSpace(c.modelview, projection, c.position, c.size), c.covers) << c.name;
+    }
+}
+
 TEST(DefaultLinePicture, WhiteWithSoftAlphaAcrossX) {
     const LoadedImage line = loadDefaultLinePicture();
     ASSERT_NE(line.pixels, nullptr);
