@@ -187,13 +187,28 @@ double litShare(const std::vector<unsigned char>& pixels) {
                           : static_cast<double>(lit) * 3.0 / static_cast<double>(pixels.size());
 }
 
-double litShare(Drawer& drawer) {
-    std::vector<unsigned char> pixels;
-    drawer.grabScreen(pixels);
-    return litShare(pixels);
+// With DRAWBENCH_PICTURES set to a folder, the checked frame is also written there as a
+// picture (binary PPM) to look at.
+void keepPicture(const std::vector<unsigned char>& pixels, const std::string& name) {
+    const char* folder = std::getenv("DRAWBENCH_PICTURES");
+    if (folder == nullptr) {
+        return;
+    }
+    std::string fileName = name;
+    for (char& c : fileName) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    std::ofstream file(std::string(folder) + "/" + fileName + ".ppm", std::ios::binary);
+    file << "P6\n" << screenWidth << " " << screenHeight << "\n255\n";
+    // The grab's rows run from the bottom of the window up.
+    for (int row = screenHeight - 1; row >= 0; --row) {
+        file.write(reinterpret_cast<const char*>(pixels.data()) + row * screenWidth * 3,
+                   screenWidth * 3);
+    }
 }
 
-void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
+void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer,
+                     const std::string& drawerName) {
     AppSettings settings;
     settings.drawingAreaWidth = screenWidth;
     settings.drawingAreaHeight = screenHeight;
@@ -219,8 +234,11 @@ void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
         // Read back before the swap: afterwards the back buffer's contents are undefined.
         if (frame == 11) {
             state.PauseTiming();
-            const double share = litShare(*drawer);
+            std::vector<unsigned char> pixels;
+            drawer->grabScreen(pixels);
+            const double share = litShare(pixels);
             state.counters["lit_share"] = share;
+            keepPicture(pixels, drawerName + "_Crowded_" + std::to_string(state.range(0)));
             state.ResumeTiming();
             if (share < 0.5) {
                 state.SkipWithError("the scene drew mostly black");
@@ -366,7 +384,7 @@ void BM_CrowdedArena_GLImmediateDrawer(benchmark::State& state) {
         return;
     }
     resetGlState();
-    runCrowdedArena(state, std::make_shared<GLImmediateDrawer>());
+    runCrowdedArena(state, std::make_shared<GLImmediateDrawer>(), "GLImmediateDrawer");
     resetGlState();
 }
 
@@ -380,7 +398,7 @@ void BM_CrowdedArena_GLESDrawer(benchmark::State& state) {
         state.SkipWithError("the shader drawer is not supported here");
         return;
     }
-    runCrowdedArena(state, std::make_shared<GLESDrawer>());
+    runCrowdedArena(state, std::make_shared<GLESDrawer>(), "GLESDrawer");
     resetGlState();
 }
 
@@ -427,26 +445,6 @@ std::size_t whitePixels(const std::vector<unsigned char>& pixels) {
         white += pixels[i] >= 240 && pixels[i + 1] >= 240 && pixels[i + 2] >= 240 ? 1 : 0;
     }
     return white;
-}
-
-// With DRAWBENCH_PICTURES set to a folder, the checked frame is also written there as a
-// picture (binary PPM) to look at.
-void keepPicture(const std::vector<unsigned char>& pixels, const std::string& name) {
-    const char* folder = std::getenv("DRAWBENCH_PICTURES");
-    if (folder == nullptr) {
-        return;
-    }
-    std::string fileName = name;
-    for (char& c : fileName) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    std::ofstream file(std::string(folder) + "/" + fileName + ".ppm", std::ios::binary);
-    file << "P6\n" << screenWidth << " " << screenHeight << "\n255\n";
-    // The grab's rows run from the bottom of the window up.
-    for (int row = screenHeight - 1; row >= 0; --row) {
-        file.write(reinterpret_cast<const char*>(pixels.data()) + row * screenWidth * 3,
-                   screenWidth * 3);
-    }
 }
 
 void runGameScreen(benchmark::State& state, std::shared_ptr<Drawer> drawer, GameScreen screen,
