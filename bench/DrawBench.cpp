@@ -543,27 +543,32 @@ void BM_GameFrame_GLESDrawer(benchmark::State& state, GameScreen screen) {
 }
 
 // The argument is the number of rotated atlas images; 0 leaves the background and texts.
+// Rows run for 2 s of wall time: with llvmpipe's own threads the calling thread's CPU time is
+// a small share of a frame, and 2 s of it would take minutes.
 BENCHMARK(BM_CrowdedArena_GLImmediateDrawer)
     ->Arg(0)
     ->Arg(500)
     ->Arg(1500)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(BM_CrowdedArena_GLESDrawer)
     ->Arg(0)
     ->Arg(500)
     ->Arg(1500)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(BM_CrowdedArena_OneCallFloor)
     ->Arg(0)
     ->Arg(500)
     ->Arg(1500)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 BENCHMARK_CAPTURE(BM_GameFrame_GLImmediateDrawer, Title, GameScreen::Title)
     ->Unit(benchmark::kMillisecond)

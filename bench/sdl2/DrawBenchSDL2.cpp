@@ -320,7 +320,8 @@ BENCHMARK(BM_CrowdedArena_SDL2Renderer)
     ->Arg(1500)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 } // namespace
 
