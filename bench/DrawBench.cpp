@@ -1,11 +1,22 @@
-// Frame time of a crowded arena at 1280 x 720 for each drawer: the two background tile
-// layers, 0 to 3000 rotated pieces of the main atlas, and a few texts in League Gothic.
+// Frame time at 1280 x 720 for each drawer. A crowded arena: the two background tile layers,
+// 0 to 3000 rotated pieces of the main atlas, and a few texts in League Gothic; a floor
+// reference draws the same background and pieces with raw OpenGL, the pieces in one draw call.
+// And the real game's frames: the title screen and an early run, drawn by the game's code.
 // The timed frame runs from beginFrame to the buffer swap and glFinish, so the GPU's share
-// counts. A floor reference draws the same background and pieces with raw OpenGL, the pieces
-// in one draw call. SDL_VIDEODRIVER chooses the context (offscreen unless set); the fonts
-// folder of the build tree is used for the font.
+// counts. SDL_VIDEODRIVER chooses the context (offscreen unless set); the fonts folder of the
+// build tree is used for the font. The same source also builds against the engine as it was
+// before the drawers' rework, for a before-and-after comparison in one session.
+#include "../tests/support/FakeApplication.cpp"
+#include "CrowdScene.h"
+
 #include "AppSettings.h"
+#include "GamePlayState.h"
+#include "GameRandom.h"
+#include "GlintmereGlobalData.h"
+#include "LoadingScreen.h"
+#include "Player.h"
 #include "SDL1.2Backend/SDL1.2ImageLoader.h"
+#include "TitleScreen.h"
 #include "drawing/Drawer.h"
 #include "drawing/GLESDrawer.h"
 #include "drawing/GLImmediateDrawer.h"
@@ -19,26 +30,21 @@
 #include <artwork/Artwork.h>
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 720;
-
-struct Piece {
-    std::wstring image;
-    TwoFloats position;
-    TwoFloats pivot;
-    float angle = 0.0f;
-    float spin = 0.0f;
-    ThreeFloats colour;
-    float alpha = 1.0f;
-};
 
 // The main atlas's regions as the drawer's atlas record (names live as long as the program).
 class MainAtlas {
@@ -123,27 +129,15 @@ std::string loadScene(Drawer& drawer, const MainAtlas& main) {
     return {};
 }
 
-// A fixed, evenly spread crowd of pieces of every region.
-std::vector<Piece> makeCrowd(Drawer& drawer, const MainAtlas& main, int pieceCount) {
+// The crowd's pieces with the drawer's names for their pictures.
+struct Piece : crowd::Piece {
+    std::wstring image;
+};
+
+std::vector<Piece> makeCrowd(const MainAtlas& main, int pieceCount) {
     std::vector<Piece> pieces;
-    unsigned int seed = 12345;
-    auto next = [&seed]() {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f;
-    };
-    for (int i = 0; i < pieceCount; ++i) {
-        Piece piece;
-        piece.image = main.regions[static_cast<std::size_t>(i) % main.regions.size()].name;
-        const ImageInfo* info = drawer.getImage(piece.image);
-        piece.pivot = TwoFloats(info->width * 0.5f, info->height * 0.5f);
-        piece.position =
-            TwoFloats(next() * screenWidth - piece.pivot.x, next() * screenHeight - piece.pivot.y);
-        piece.angle = next() * 6.2831853f;
-        piece.spin = (next() - 0.5f) * 0.2f;
-        piece.colour =
-            ThreeFloats(0.5f + 0.5f * next(), 0.5f + 0.5f * next(), 0.5f + 0.5f * next());
-        piece.alpha = 0.6f + 0.4f * next();
-        pieces.push_back(piece);
+    for (const crowd::Piece& piece : crowd::makeCrowd(pieceCount)) {
+        pieces.push_back({piece, main.regions[piece.region].name});
     }
     return pieces;
 }
@@ -159,8 +153,9 @@ void drawFrame(Drawer& drawer, std::vector<Piece>& pieces, TextLayout& bannerLay
                           TwoFloats(2.5f, 1.40625f), ThreeFloats(0.4f, 0.3f, 0.3f), 0.5f);
     for (Piece& piece : pieces) {
         piece.angle += piece.spin;
-        drawer.drawRotatedImage(piece.image, piece.position, piece.angle, piece.pivot,
-                                TwoFloats(1, 1), piece.colour, piece.alpha);
+        drawer.drawRotatedImage(piece.image, TwoFloats(piece.x, piece.y), piece.angle,
+                                TwoFloats(piece.pivotX, piece.pivotY), TwoFloats(1, 1),
+                                ThreeFloats(piece.red, piece.green, piece.blue), piece.alpha);
     }
     drawer.drawText(L"Copy!", L"Banner", bannerLayout, TwoFloats(0, 260), screenWidth, 1, 1.0f,
                     ThreeFloats(1, 1, 1), 0.8f);
@@ -171,10 +166,19 @@ void drawFrame(Drawer& drawer, std::vector<Piece>& pieces, TextLayout& bannerLay
     drawer.endFrame();
 }
 
+// The shader drawer's draw calls in the last frame, where the drawer counts them (the
+// drawers before the sprite batch did not, and this program is built against them too).
+template <typename CountingDrawer>
+void reportDrawCalls(benchmark::State& state, const Drawer& drawer) {
+    if constexpr (requires(const CountingDrawer& d) { d.drawCallsLastFrame(); }) {
+        if (const auto* counting = dynamic_cast<const CountingDrawer*>(&drawer)) {
+            state.counters["draw_calls"] = counting->drawCallsLastFrame();
+        }
+    }
+}
+
 // Share of the window that is not black: a scene that failed to draw is not measured.
-double litShare(Drawer& drawer) {
-    std::vector<unsigned char> pixels;
-    drawer.grabScreen(pixels);
+double litShare(const std::vector<unsigned char>& pixels) {
     std::size_t lit = 0;
     for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
         lit += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0 ? 1 : 0;
@@ -183,7 +187,28 @@ double litShare(Drawer& drawer) {
                           : static_cast<double>(lit) * 3.0 / static_cast<double>(pixels.size());
 }
 
-void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
+// With DRAWBENCH_PICTURES set to a folder, the checked frame is also written there as a
+// picture (binary PPM) to look at.
+void keepPicture(const std::vector<unsigned char>& pixels, const std::string& name) {
+    const char* folder = std::getenv("DRAWBENCH_PICTURES");
+    if (folder == nullptr) {
+        return;
+    }
+    std::string fileName = name;
+    for (char& c : fileName) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    std::ofstream file(std::string(folder) + "/" + fileName + ".ppm", std::ios::binary);
+    file << "P6\n" << screenWidth << " " << screenHeight << "\n255\n";
+    // The grab's rows run from the bottom of the window up.
+    for (int row = screenHeight - 1; row >= 0; --row) {
+        file.write(reinterpret_cast<const char*>(pixels.data()) + row * screenWidth * 3,
+                   screenWidth * 3);
+    }
+}
+
+void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer,
+                     const std::string& drawerName) {
     AppSettings settings;
     settings.drawingAreaWidth = screenWidth;
     settings.drawingAreaHeight = screenHeight;
@@ -195,7 +220,7 @@ void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    std::vector<Piece> pieces = makeCrowd(*drawer, main, static_cast<int>(state.range(0)));
+    std::vector<Piece> pieces = makeCrowd(main, static_cast<int>(state.range(0)));
     TextLayout bannerLayout;
     long frame = 0;
     // Warm-up: glyph atlases filled, text geometry cached, shaders compiled by the driver.
@@ -209,8 +234,11 @@ void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
         // Read back before the swap: afterwards the back buffer's contents are undefined.
         if (frame == 11) {
             state.PauseTiming();
-            const double share = litShare(*drawer);
+            std::vector<unsigned char> pixels;
+            drawer->grabScreen(pixels);
+            const double share = litShare(pixels);
             state.counters["lit_share"] = share;
+            keepPicture(pixels, drawerName + "_Crowded_" + std::to_string(state.range(0)));
             state.ResumeTiming();
             if (share < 0.5) {
                 state.SkipWithError("the scene drew mostly black");
@@ -221,9 +249,7 @@ void runCrowdedArena(benchmark::State& state, std::shared_ptr<Drawer> drawer) {
         glFinish();
     }
     state.counters["images_per_frame"] = static_cast<double>(state.range(0));
-    if (const auto* shader = dynamic_cast<const GLESDrawer*>(drawer.get())) {
-        state.counters["draw_calls"] = shader->drawCallsLastFrame();
-    }
+    reportDrawCalls<GLESDrawer>(state, *drawer);
 }
 
 // The floor: the same tiles and pieces (texts left out) with one program of texture x vertex
@@ -262,7 +288,7 @@ void BM_CrowdedArena_OneCallFloor(benchmark::State& state) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    std::vector<Piece> pieces = makeCrowd(loader, main, static_cast<int>(state.range(0)));
+    std::vector<Piece> pieces = makeCrowd(main, static_cast<int>(state.range(0)));
     const GLuint program = glCreateProgram();
     for (auto [kind, text] :
          {std::pair{GL_VERTEX_SHADER, floorVertex}, std::pair{GL_FRAGMENT_SHADER, floorFragment}}) {
@@ -314,13 +340,14 @@ void BM_CrowdedArena_OneCallFloor(benchmark::State& state) {
             TwoFloats corners[4];
             const TwoFloats local[4] = {
                 {0, 0}, {0, image->height}, {image->width, 0}, {image->width, image->height}};
+            const TwoFloats pivot(piece.pivotX, piece.pivotY);
             for (int k = 0; k < 4; ++k) {
-                const TwoFloats d = local[k] - piece.pivot;
-                corners[k] =
-                    piece.position + piece.pivot + TwoFloats(c * d.x - s * d.y, s * d.x + c * d.y);
+                const TwoFloats d = local[k] - pivot;
+                corners[k] = TwoFloats(piece.x, piece.y) + pivot +
+                             TwoFloats(c * d.x - s * d.y, s * d.x + c * d.y);
             }
             appendQuad(vertices, corners, image->texOrigin, image->texOrigin + image->texSpan,
-                       piece.colour, piece.alpha);
+                       ThreeFloats(piece.red, piece.green, piece.blue), piece.alpha);
         }
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                      vertices.data(), GL_STREAM_DRAW);
@@ -357,7 +384,7 @@ void BM_CrowdedArena_GLImmediateDrawer(benchmark::State& state) {
         return;
     }
     resetGlState();
-    runCrowdedArena(state, std::make_shared<GLImmediateDrawer>());
+    runCrowdedArena(state, std::make_shared<GLImmediateDrawer>(), "GLImmediateDrawer");
     resetGlState();
 }
 
@@ -371,32 +398,190 @@ void BM_CrowdedArena_GLESDrawer(benchmark::State& state) {
         state.SkipWithError("the shader drawer is not supported here");
         return;
     }
-    runCrowdedArena(state, std::make_shared<GLESDrawer>());
+    runCrowdedArena(state, std::make_shared<GLESDrawer>(), "GLESDrawer");
     resetGlState();
 }
 
+// The real game's frames, drawn by the game's own code into the same 1280 x 720 context: the
+// resources loaded by the game's loading screen, then the title screen or a run 2 s after it
+// started. The random counter is fixed and the pointer circles the centre, so every build
+// and every round draws the same frames; a run's iteration is one whole frame of the loop
+// (pointer, update, draw, swap).
+enum class GameScreen { Title, EarlyRun };
+
+constexpr std::uint32_t gameSeed = 20261215;
+constexpr int framesBeforeMeasuring = 120;
+constexpr int measuredGameFrames = 120;
+
+TwoFloats pointerAt(long frame) {
+    const float turn = 6.2831853f * static_cast<float>(frame) / 240.0f;
+    return TwoFloats(640.0f + 240.0f * std::cos(turn), 360.0f + 160.0f * std::sin(turn));
+}
+
+std::string loadGameResources(const std::shared_ptr<Drawer>& drawer, FakeApplication& app) {
+    LoadingScreen loading(&app, nullptr);
+    for (int frame = 0; app.stateChanges.empty() && frame < 600; ++frame) {
+        drawer->beginFrame();
+        loading.draw(drawer);
+        drawer->endFrame();
+        SDL_GL_SwapBuffers();
+    }
+    if (app.stateChanges.empty()) {
+        return "the loading screen never finished";
+    }
+    if (drawer->getImage(L"Title") == nullptr || drawer->getImage(L"PlayerTri0") == nullptr) {
+        return "the game's atlases did not load";
+    }
+    if (drawer->getImage(L"Font0A") == nullptr || drawer->getImage(L"Font1A") == nullptr) {
+        return "the game's font did not load (fonts/LeagueGothic.ttf in the build folder)";
+    }
+    return {};
+}
+
+// Pixels bright enough to be the white texts and logo: the background never comes near.
+std::size_t whitePixels(const std::vector<unsigned char>& pixels) {
+    std::size_t white = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        white += pixels[i] >= 240 && pixels[i + 1] >= 240 && pixels[i + 2] >= 240 ? 1 : 0;
+    }
+    return white;
+}
+
+void runGameScreen(benchmark::State& state, std::shared_ptr<Drawer> drawer, GameScreen screen,
+                   const std::string& pictureName) {
+    AppSettings settings;
+    settings.drawingAreaWidth = screenWidth;
+    settings.drawingAreaHeight = screenHeight;
+    settings.drawingAreaMode = KeepWidth;
+    drawer->initialise(screenWidth, screenHeight, settings);
+    auto globalData = std::make_shared<GlintmereGlobalData>();
+    FakeApplication app(globalData);
+    const std::string failure = loadGameResources(drawer, app);
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    GameRandom::setCounter(gameSeed);
+    std::shared_ptr<GamePlayState> run;
+    std::shared_ptr<GameState> current;
+    if (screen == GameScreen::Title) {
+        current = std::make_shared<TitleScreen>(&app, nullptr);
+    } else {
+        run = std::make_shared<GamePlayState>(&app, nullptr);
+        current = run;
+    }
+    long frame = 0;
+    auto drawGameFrame = [&]() {
+        if (run) {
+            run->mouseMove(pointerAt(frame));
+            run->update();
+        }
+        drawer->beginFrame();
+        current->draw(drawer);
+        drawer->endFrame();
+        ++frame;
+    };
+    // The title has faded in and the run's first enemies have appeared.
+    while (frame < framesBeforeMeasuring) {
+        drawGameFrame();
+        SDL_GL_SwapBuffers();
+    }
+    glFinish();
+    for (auto _ : state) {
+        drawGameFrame();
+        if (frame == framesBeforeMeasuring + 1) {
+            state.PauseTiming();
+            std::vector<unsigned char> pixels;
+            drawer->grabScreen(pixels);
+            const double share = litShare(pixels);
+            const std::size_t white = whitePixels(pixels);
+            state.counters["lit_share"] = share;
+            state.counters["white_pixels"] = static_cast<double>(white);
+            keepPicture(pixels, pictureName);
+            state.ResumeTiming();
+            // The background covers the window; the texts show as white.
+            if (share < 0.9 || white < 200) {
+                state.SkipWithError("the game's frame is not drawn: no background or no text");
+                break;
+            }
+        }
+        SDL_GL_SwapBuffers();
+        glFinish();
+    }
+    reportDrawCalls<GLESDrawer>(state, *drawer);
+    if (run) {
+        state.counters["enemies"] = static_cast<double>(run->enemies.size());
+        state.counters["mines"] = static_cast<double>(run->mines.size());
+        state.counters["ship_alive"] = run->player->dead ? 0.0 : 1.0;
+    }
+}
+
+template <typename GameDrawer>
+void runGameFrame(benchmark::State& state, GameScreen screen, const char* drawerName) {
+    if (!openWindow()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    resetGlState();
+    if constexpr (std::is_same_v<GameDrawer, GLESDrawer>) {
+        if (!GLESDrawer::isSupported()) {
+            state.SkipWithError("the shader drawer is not supported here");
+            return;
+        }
+    }
+    runGameScreen(state, std::make_shared<GameDrawer>(), screen,
+                  std::string(drawerName) + (screen == GameScreen::Title ? "_Title" : "_EarlyRun"));
+    resetGlState();
+}
+
+void BM_GameFrame_GLImmediateDrawer(benchmark::State& state, GameScreen screen) {
+    runGameFrame<GLImmediateDrawer>(state, screen, "GLImmediateDrawer");
+}
+
+void BM_GameFrame_GLESDrawer(benchmark::State& state, GameScreen screen) {
+    runGameFrame<GLESDrawer>(state, screen, "GLESDrawer");
+}
+
 // The argument is the number of rotated atlas images; 0 leaves the background and texts.
+// Rows run for 2 s of wall time: with llvmpipe's own threads the calling thread's CPU time is
+// a small share of a frame, and 2 s of it would take minutes.
 BENCHMARK(BM_CrowdedArena_GLImmediateDrawer)
     ->Arg(0)
     ->Arg(500)
     ->Arg(1500)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(BM_CrowdedArena_GLESDrawer)
     ->Arg(0)
     ->Arg(500)
     ->Arg(1500)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(BM_CrowdedArena_OneCallFloor)
     ->Arg(0)
     ->Arg(500)
     ->Arg(1500)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+BENCHMARK_CAPTURE(BM_GameFrame_GLImmediateDrawer, Title, GameScreen::Title)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(measuredGameFrames);
+BENCHMARK_CAPTURE(BM_GameFrame_GLESDrawer, Title, GameScreen::Title)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(measuredGameFrames);
+BENCHMARK_CAPTURE(BM_GameFrame_GLImmediateDrawer, EarlyRun, GameScreen::EarlyRun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(measuredGameFrames);
+BENCHMARK_CAPTURE(BM_GameFrame_GLESDrawer, EarlyRun, GameScreen::EarlyRun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(measuredGameFrames);
 
 } // namespace
 
@@ -407,9 +592,17 @@ int main(int argc, char** argv) {
         UTF8File::wstringToChar(FilePath::getExecutableFolder().getPath() + L"/..", buildFolder);
         ::setenv("XDG_DATA_HOME", buildFolder.c_str(), 1);
     }
+    // The game's scores file and the debug log go to a folder of this run, not the user's.
+    char scratch[] = "/tmp/drawbench-XXXXXX";
+    if (::mkdtemp(scratch) != nullptr) {
+        ::setenv("XDG_CONFIG_HOME", (std::string(scratch) + "/config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (std::string(scratch) + "/state").c_str(), 1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     SDL_Quit();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     return 0;
 }
