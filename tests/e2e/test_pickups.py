@@ -117,11 +117,13 @@ class Player:
         self.using = False
 
     def new_run(self):
-        # A run starts with the ship and the pointer in the middle.
+        # A run starts with the ship and the pointer in the middle, holding nothing: a pickup
+        # taken just before the ship was caught went with that run.
         self.ship = [AREA[0] / 2, AREA[1] / 2]
         self.target = list(self.ship)
         self.last = time.time()
         self.pickups = []
+        self.held = None
 
     def new_messages(self):
         messages = self.session.log_messages()

@@ -24,11 +24,13 @@ TEST(GameAppSettingsTest, InitialiseSetsTheAreaStatesBindingsAndLoadingColours) 
     EXPECT_EQ(settings.drawingAreaHeight, 720);
     EXPECT_EQ(settings.drawingAreaMode, 1);
 
-    ASSERT_EQ(app.registered.size(), 2u);
+    ASSERT_EQ(app.registered.size(), 3u);
     EXPECT_EQ(app.registered[0].name, L"TitleScreen");
     EXPECT_TRUE(app.registered[0].isStart);
     EXPECT_EQ(app.registered[1].name, L"GamePlayState");
     EXPECT_FALSE(app.registered[1].isStart);
+    EXPECT_EQ(app.registered[2].name, L"ReplayState");
+    EXPECT_FALSE(app.registered[2].isStart);
     const auto title = app.registered[0].creator->create(&app, nullptr);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getName(), L"TitleScreen");
