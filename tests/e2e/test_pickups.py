@@ -115,6 +115,7 @@ class Player:
         self.held = None
         self.cut_short = []
         self.using = False
+        self.runs_at_use = 0
 
     def new_run(self):
         # A run starts with the ship and the pointer in the middle, holding nothing: a pickup
@@ -188,9 +189,11 @@ class Player:
         match = self.wait_for(pattern)
         if match:
             return match
-        runs = self.runs
         self.pointer.click()
-        if self.wait_for(re.escape(NEW_STATE + "GamePlayState") + "$", 2) or self.runs > runs:
+        # The run may have ended, and a click already started the next, before the log said
+        # the pickup was taken: count runs from the moment the bot began using it.
+        self.wait_for(re.escape(NEW_STATE + "GamePlayState") + "$", 2)
+        if self.runs > self.runs_at_use:
             raise CutShort()
         if self.held:
             raise CutShort()
@@ -247,6 +250,7 @@ class Player:
             if self.held:
                 kind, self.held = self.held, None
                 self.using = True
+                self.runs_at_use = self.runs
                 try:
                     self.used[kind] = self.use(kind)
                 except CutShort:
