@@ -220,6 +220,16 @@ class Session:
                        check=True, timeout=30)
         return path
 
+    def shot(self, name):
+        """A screenshot named name in the session's folder, also kept in
+        $GLINTMERE_SCREENSHOT_DIR when that is set, to look at after the run."""
+        path = self.screenshot(os.path.join(self.root, name))
+        keep = os.environ.get("GLINTMERE_SCREENSHOT_DIR")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.copy(path, os.path.join(keep, name))
+        return path
+
     def close_window(self, window):
         """Asks the window to close, as a window manager's close button does."""
         send_delete_window(self.display.name, int(window))

@@ -5,7 +5,6 @@ Alt+Enter switching at run time, and an absolute pointer steering in full screen
 import configparser
 import os
 import re
-import shutil
 import subprocess
 import time
 import unittest
@@ -74,12 +73,7 @@ class WindowManagerTest(E2ETestCase):
         self.assertIsNone(process.poll())
 
     def shot(self, name):
-        path = self.session.screenshot(os.path.join(self.session.root, name))
-        keep = os.environ.get("GLINTMERE_SCREENSHOT_DIR")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            shutil.copy(path, os.path.join(keep, name))
-        return path
+        return self.session.shot(name)
 
     def assert_fills_the_screen(self, path):
         # A picture drawn at another size than the screen's leaves the top or the right black.

@@ -4,7 +4,6 @@ and the sound it made."""
 
 import array
 import os
-import shutil
 import subprocess
 import time
 import unittest
@@ -156,12 +155,8 @@ class GameSession:
 
 class GameTest(E2ETestCase):
     def shot(self, name):
-        path = self.session.screenshot(os.path.join(self.session.root, name))
+        path = self.session.shot(name)
         self.assertGreater(lit_share(path), 0.5, f"{name} is mostly black")
-        keep = os.environ.get("GLINTMERE_SCREENSHOT_DIR")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            shutil.copy(path, os.path.join(keep, name))
         return path
 
     def wait_until(self, ready, what, timeout=20):

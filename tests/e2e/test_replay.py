@@ -45,12 +45,7 @@ class ReplayTest(E2ETestCase):
             f.write(data)
 
     def shot(self, name):
-        path = self.session.screenshot(os.path.join(self.session.root, name))
-        keep = os.environ.get("GLINTMERE_SCREENSHOT_DIR")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            shutil.copy(path, os.path.join(keep, name))
-        return path
+        return self.session.shot(name)
 
     def press_until(self, game, key, expected):
         """Presses key over the window until the states read expected: keys typed through
