@@ -10,13 +10,11 @@
 #include "CrowdScene.h"
 
 #include "AppSettings.h"
-#include "GamePlayState.h"
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
 #include "LoadingScreen.h"
-#include "Player.h"
 #include "SDL1.2Backend/SDL1.2ImageLoader.h"
-#include "TitleScreen.h"
+#include "arena/Player.h"
 #include "drawing/Drawer.h"
 #include "drawing/GLESDrawer.h"
 #include "drawing/GLImmediateDrawer.h"
@@ -24,6 +22,8 @@
 #include "drawing/TextureAtlas.h"
 #include "helper/FilePath.h"
 #include "helper/UTF8File.h"
+#include "screens/GamePlayState.h"
+#include "screens/TitleScreen.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -7,16 +7,16 @@
 #include "../tests/support/ImmortalShip.h"
 #include "../tests/support/RecordingDrawer.cpp"
 
-#include "Enemy.h"
-#include "EnemyBullet.h"
-#include "GamePlayState.h"
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
-#include "Mine.h"
-#include "Player.h"
-#include "PlayerBullet.h"
-#include "Shard.h"
+#include "arena/Enemy.h"
+#include "arena/EnemyBullet.h"
+#include "arena/Mine.h"
+#include "arena/Player.h"
+#include "arena/PlayerBullet.h"
+#include "arena/Shard.h"
+#include "audio/GlintmereSounder.h"
+#include "screens/GamePlayState.h"
 
 #include <benchmark/benchmark.h>
 

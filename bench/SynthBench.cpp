@@ -1,7 +1,7 @@
 // Audio rendering speed: cost of one voice-sample and how many times faster than real time
 // one instrument and the game's whole sounder render on one core, with 16 voices (a typical
 // load) and all 192 (six instruments of 32, with their echoes).
-#include "GlintmereSounder.h"
+#include "audio/GlintmereSounder.h"
 #include "sound/PolyphonicSynth.h"
 
 #include <benchmark/benchmark.h>

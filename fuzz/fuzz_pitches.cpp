@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "GameRandom.h"
-#include "GlintmereSounder.h"
+#include "audio/GlintmereSounder.h"
 #include "helper/Utf8.h"
 
 #include <cmath>

@@ -5,11 +5,11 @@
 // once more with its length and checksum made to fit, so the calls' parsing is reached.
 #include "FuzzSupport.h"
 
-#include "Replay.h"
-#include "ReplayFile.h"
-#include "ReplayFormat.h"
 #include "helper/Crc32.h"
 #include "helper/Utf8.h"
+#include "replay/Replay.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayFormat.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #include "AppSettings.h"
 
 #include "Application.h"
-#include "GamePlayState.h"
 #include "GameState.h"
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
-#include "ReplayState.h"
-#include "TitleScreen.h"
+#include "audio/GlintmereSounder.h"
 #include "input/KeyManager.h"
+#include "screens/GamePlayState.h"
+#include "screens/ReplayState.h"
+#include "screens/TitleScreen.h"
 
 namespace {
 GameStateCreator<TitleScreen> titleScreenCreator;

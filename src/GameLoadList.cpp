@@ -1,5 +1,5 @@
-#include "GamePictures.h"
 #include "LoadList.h"
+#include "look/GamePictures.h"
 
 void fillLoadList(LoadList& loadList) {
     loadList.images.push_back(std::make_shared<BackgroundTriangles1>());

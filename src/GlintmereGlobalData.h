@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GameCounter.h"
 #include "GlobalData.h"
 #include "helper/FilePath.h"
+#include "screens/GameCounter.h"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 #include "../unit/drawing/TestFont.h"
 #include "../unit/drawing/TinyPng.h"
 #include "GLTestSupport.h"
-#include "GamePictures.h"
 #include "SDL1.2Backend/SDL1.2ImageLoader.h"
 #include "drawing/GLESDrawer.h"
 #include "drawing/GLImmediateDrawer.h"
+#include "look/GamePictures.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "RenderDigest.h"
 
-#include "GlintmereSounder.h"
+#include "audio/GlintmereSounder.h"
 
 #include <cstdint>
 #include <cstring>

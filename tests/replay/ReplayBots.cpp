@@ -1,16 +1,16 @@
 #include "ReplayBots.h"
 
-#include "Enemy.h"
-#include "EnemyBullet.h"
 #include "FakeApplication.h"
-#include "GamePlayState.h"
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
-#include "Mine.h"
-#include "Pickup.h"
-#include "Player.h"
 #include "RecordingDrawer.h"
+#include "arena/Enemy.h"
+#include "arena/EnemyBullet.h"
+#include "arena/Mine.h"
+#include "arena/Pickup.h"
+#include "arena/Player.h"
+#include "audio/GlintmereSounder.h"
+#include "screens/GamePlayState.h"
 
 #include <algorithm>
 #include <cmath>

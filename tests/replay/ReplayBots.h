@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Replay.h"
+#include "replay/Replay.h"
 
 #include <cstdint>
 #include <string>

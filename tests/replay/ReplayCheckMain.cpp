@@ -6,13 +6,13 @@
 // Exit code 0 only when every file plays exactly as recorded.
 #include "FakeApplication.h"
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
 #include "RecordingDrawer.h"
 #include "ReplayBots.h"
-#include "ReplayFile.h"
-#include "ReplayState.h"
 #include "TestEnvironment.h"
+#include "audio/GlintmereSounder.h"
 #include "helper/Utf8.h"
+#include "replay/ReplayFile.h"
+#include "screens/ReplayState.h"
 
 #include <cstdio>
 #include <memory>

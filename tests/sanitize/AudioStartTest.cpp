@@ -1,9 +1,9 @@
 // The audio part of the application's start-up on a real SDL device (the disk driver), built
 // into programs with ThreadSanitizer and with AddressSanitizer and UBSan: the audio thread
 // must only ever see a sounder that already has the device's granted format.
-#include "GlintmereSounder.h"
 #include "SDL1.2Backend/SDL1.2ApplicationAudio.h"
 #include "SDL1.2Backend/SDL1.2AudioDevice.h"
+#include "audio/GlintmereSounder.h"
 
 #include "ApplicationAudioStandIn.h"
 #include "TestEnvironment.h"

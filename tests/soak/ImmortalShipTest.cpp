@@ -2,11 +2,11 @@
 // arena's own edits must keep every list bounded however long a run lasts: a player who keeps
 // the enemies few must not let copy and paste multiply the mines without end.
 #include "ImmortalShip.h"
-#include "Enemy.h"
-#include "EnemyBullet.h"
-#include "Mine.h"
-#include "PlayerBullet.h"
-#include "Shard.h"
+#include "arena/Enemy.h"
+#include "arena/EnemyBullet.h"
+#include "arena/Mine.h"
+#include "arena/PlayerBullet.h"
+#include "arena/Shard.h"
 
 #include <gtest/gtest.h>
 

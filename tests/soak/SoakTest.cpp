@@ -3,20 +3,20 @@
 // and then a trip to the title screen. Every frame is updated, drawn (into a drawer that keeps
 // nothing) and its sound rendered, and the arena is checked against the limits the game sets.
 // GLINTMERE_SOAK_FRAMES and GLINTMERE_SOAK_SEEDS choose the length.
-#include "Enemy.h"
-#include "EnemyBullet.h"
 #include "FakeApplication.h"
-#include "GamePlayState.h"
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
-#include "Mine.h"
-#include "Pickup.h"
-#include "Player.h"
-#include "PlayerBullet.h"
 #include "RecordingDrawer.h"
-#include "Shard.h"
-#include "TitleScreen.h"
+#include "arena/Enemy.h"
+#include "arena/EnemyBullet.h"
+#include "arena/Mine.h"
+#include "arena/Pickup.h"
+#include "arena/Player.h"
+#include "arena/PlayerBullet.h"
+#include "arena/Shard.h"
+#include "audio/GlintmereSounder.h"
+#include "screens/GamePlayState.h"
+#include "screens/TitleScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // it sprays its bullets everywhere and keeps the enemies few, while the arena's edits go on
 // for as long as the run lasts. Shared by the soak and the play-state benchmark.
 #include "FakeApplication.h"
-#include "GamePlayState.h"
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
-#include "Player.h"
 #include "RecordingDrawer.h"
+#include "arena/Player.h"
+#include "audio/GlintmereSounder.h"
+#include "screens/GamePlayState.h"
 
 #include <cmath>
 #include <cstdint>

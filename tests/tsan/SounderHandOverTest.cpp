@@ -1,7 +1,7 @@
 // The game's sounder as the application uses it: the game thread starts notes on all six
 // instruments and loads pitch sets while the audio thread renders blocks, with no lock
 // between them. Built with ThreadSanitizer, so any unordered access between the two fails.
-#include "GlintmereSounder.h"
+#include "audio/GlintmereSounder.h"
 
 #include <gtest/gtest.h>
 

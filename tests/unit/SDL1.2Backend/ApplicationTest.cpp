@@ -1,14 +1,14 @@
 #include "SDL1.2Backend/SDL1.2Application.h"
 
 #include "FakeApplication.h"
-#include "GamePlayState.h"
 #include "GameRandom.h"
 #include "GameState.h"
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
-#include "Player.h"
 #include "TestEnvironment.h"
+#include "arena/Player.h"
+#include "audio/GlintmereSounder.h"
 #include "helper/CmdLineParams.h"
+#include "screens/GamePlayState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "AppSettings.h"
 
 #include "GlintmereGlobalData.h"
-#include "GlintmereSounder.h"
 #include "ScreenTestApplication.h"
+#include "audio/GlintmereSounder.h"
 #include "input/KeyManager.h"
 
 #include <gtest/gtest.h>

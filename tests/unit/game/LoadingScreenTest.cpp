@@ -1,11 +1,11 @@
 #include "LoadingScreen.h"
 
-#include "GamePictures.h"
 #include "RecordingDrawer.h"
 #include "ScreenTestApplication.h"
 #include "TestEnvironment.h"
 #include "artwork/Artwork.h"
 #include "helper/Utf8.h"
+#include "look/GamePictures.h"
 #include "sound/SoundFileLoader.h"
 #include "sound/Sounder.h"
 
