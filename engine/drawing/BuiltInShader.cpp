@@ -60,36 +60,17 @@ const char* const variantBodies[variantCount] = {
     "void main() { gl_FragColor = qklColour; }",
 };
 
-// The held background in one pass: the clear colour, then each layer mixed over it as alpha
-// blending into the window's 8-bit channels does it: colours and alphas to bytes (halves to
-// even), each of the two products rounded to a byte, then added. A layer with alpha 0 leaves the
-// colour as it is, so one program serves one layer or two.
-const char* const backgroundFragment =
-    "#version 120\n"
-    "uniform vec4 qklColour;\t"
-    "uniform vec4 qklFirstTint;\t"
-    "uniform vec4 qklSecondTint;\t"
-    "uniform sampler2D qklBaseTexture;\t"
-    "uniform sampler2D qklSecondTexture;\t"
-    "varying vec2 qklFragBaseTexCoords;\t"
-    "varying vec2 qklFragSecondTexCoords;\t"
-    "vec4 bytes(vec4 c) {\t"
-    "  vec4 x = clamp(c, 0.0, 1.0) * 255.0;\t"
-    "  vec4 r = floor(x + 0.5);\t"
-    "  return r - step(0.5, r - x) * mod(r, 2.0);\t"
-    "}\t"
-    "vec4 over(vec4 dst, vec4 src) {\t"
-    "  src = bytes(src);\t"
-    "  return floor(src * src.a / 255.0 + 0.5) + floor(dst * (255.0 - src.a) / 255.0 + 0.5);\t"
-    "}\t"
-    "void main() {\t"
-    "  vec4 c = bytes(qklColour);\t"
-    "  c = over(c, qklFirstTint * texture2D(qklBaseTexture, qklFragBaseTexCoords));\t"
-    "  c = over(c, qklSecondTint * texture2D(qklSecondTexture, qklFragSecondTexCoords));\t"
-    "  gl_FragColor = min(c, 255.0) / 255.0;\t"
-    "}";
+} // namespace
 
-unsigned int link(const std::string& vertex, const std::string& fragment, bool secondTexCoords) {
+void bindAttributes(unsigned int program) {
+    glBindAttribLocation(program, 0, "qklVertexPosition");
+    glBindAttribLocation(program, 1, "qklBaseTexCoords");
+    glBindAttribLocation(program, 2, "qklVertexColour");
+}
+
+unsigned int buildVariant(Variant variant) {
+    const std::string vertex = utf8::encode(vertexSource);
+    const std::string fragment = std::string(fragmentDeclarations) + variantBodies[variant];
     const GLuint program = glCreateProgram();
     if (program == 0) {
         return 0;
@@ -104,9 +85,6 @@ unsigned int link(const std::string& vertex, const std::string& fragment, bool s
         glDeleteShader(shader);
     }
     bindAttributes(program);
-    if (secondTexCoords) {
-        glBindAttribLocation(program, secondTexCoordsLocation, "qklSecondTexCoords");
-    }
     glLinkProgram(program);
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -115,23 +93,6 @@ unsigned int link(const std::string& vertex, const std::string& fragment, bool s
         return 0;
     }
     return program;
-}
-
-} // namespace
-
-void bindAttributes(unsigned int program) {
-    glBindAttribLocation(program, 0, "qklVertexPosition");
-    glBindAttribLocation(program, 1, "qklBaseTexCoords");
-    glBindAttribLocation(program, 2, "qklVertexColour");
-}
-
-unsigned int buildVariant(Variant variant) {
-    return link(utf8::encode(vertexSource),
-                std::string(fragmentDeclarations) + variantBodies[variant], false);
-}
-
-unsigned int buildBackground() {
-    return link(utf8::encode(vertexSource), backgroundFragment, true);
 }
 
 } // namespace builtinshader

@@ -22,11 +22,4 @@ void bindAttributes(unsigned int program);
 // Compiles and links a variant without a word in the log; 0 when the driver refused it.
 unsigned int buildVariant(Variant variant);
 
-// The background program's second set of texture coordinates.
-constexpr unsigned int secondTexCoordsLocation = 3;
-// The program that draws a held background in one pass (uniforms qklColour for the clear,
-// qklFirstTint and qklSecondTint for the layers, qklBaseTexture and qklSecondTexture on units
-// 0 and 1); built like a variant.
-unsigned int buildBackground();
-
 } // namespace builtinshader

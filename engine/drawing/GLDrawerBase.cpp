@@ -542,57 +542,9 @@ void GLDrawerBase::fillRect(const TwoFloats& position, const TwoFloats& size,
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glDisable(GL_SCISSOR_TEST);
-        // Layers over it can be drawn in one pass from its colour, which the pass then writes
-        // again; the clear itself costs next to nothing.
-        if (backgroundInOnePass && drawsBackgroundInOnePass()) {
-            heldBackground.hold(colour);
-        }
         return;
     }
     submitRect(position, size, colour, colour, alpha, alpha, false);
-}
-
-bool GLDrawerBase::holdTiledLayer(const std::wstring& name, const TwoFloats& position,
-                                  const TwoFloats& size, const TwoFloats& texOrigin,
-                                  const TwoFloats& texSpan, const ThreeFloats& colour,
-                                  float alpha) {
-    if (!heldBackground.held || blendMode != AlphaBlend || !plainColours()) {
-        return false;
-    }
-    const auto found = images.find(name);
-    if (found == images.end()) {
-        return false;
-    }
-    Matrix4 modelview{};
-    Matrix4 projectionRows{};
-    currentTransforms(modelview, projectionRows);
-    if (!heldBackground.fits(position, size, modelview) ||
-        !coversClipSpace(modelview, projectionRows, position, size)) {
-        return false;
-    }
-    heldBackground.add({found->second.texture, texOrigin, texOrigin + texSpan, colour, alpha},
-                       position, size, modelview);
-    return true;
-}
-
-void GLDrawerBase::flushHeldBackground() {
-    if (heldBackground.held) {
-        heldBackground.held = false;
-        if (heldBackground.layerCount > 0) {
-            drawHeldBackground(heldBackground);
-            ++onePassCount;
-        }
-    }
-}
-
-void GLDrawerBase::flushPending() {
-    flushHeldBackground();
-    flushQueued();
-}
-
-void GLDrawerBase::setBackgroundInOnePass(bool on) {
-    flushPending();
-    backgroundInOnePass = on;
 }
 
 void GLDrawerBase::fillGradientRect(const TwoFloats& position, const TwoFloats& size,

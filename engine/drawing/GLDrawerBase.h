@@ -4,7 +4,6 @@
 #include "drawing/DrawerGeometry.h"
 #include "drawing/FontAtlas.h"
 #include "drawing/FrameBufferCalls.h"
-#include "drawing/HeldBackground.h"
 #include "drawing/TextLayout.h"
 
 #include <map>
@@ -117,12 +116,6 @@ public:
                                         const std::wstring& fontName) override;
 
     const std::wstring& defaultLineName() const { return defaultLine; }
-    // Whether a full-viewport clear and the tiled layers over it are drawn as one pass where
-    // the drawer can (the default); off, each is drawn as it comes, as a reference for the
-    // pictures.
-    void setBackgroundInOnePass(bool on);
-    // Backgrounds drawn as one pass since the drawer was made.
-    long onePassBackgrounds() const { return onePassCount; }
 
 protected:
     // Where an image call puts its quad: translate(position); when turned, a turn by angle
@@ -173,22 +166,9 @@ protected:
     // Logs the answer as the form words it.
     bool reportSupport(const wchar_t* feature, bool answer);
 
-    // Draws whatever is held back or queued: called before anything that could change how it
+    // Draws whatever the drawer has queued: called before anything that could change how it
     // would come out (state, textures, the frame buffer, reading pixels).
-    void flushPending();
-    virtual void flushQueued() {}
-    // Draws the held background, if any: before anything else is drawn, held or queued.
-    void flushHeldBackground();
-    // A tiled image over the rectangle is a layer of the held background when a clear of the
-    // whole viewport came just before (or one layer more) and the drawer can draw them as one:
-    // then it is held, and true.
-    bool holdTiledLayer(const std::wstring& name, const TwoFloats& position, const TwoFloats& size,
-                        const TwoFloats& texOrigin, const TwoFloats& texSpan,
-                        const ThreeFloats& colour, float alpha);
-    // Whether the drawer can draw a held background in one pass.
-    virtual bool drawsBackgroundInOnePass() const { return false; }
-    // Draws the held background's layers over its clear colour in one pass, without blending.
-    virtual void drawHeldBackground(const HeldBackground& /*background*/) {}
+    virtual void flushPending() {}
     // Whether the GLSL entry points are there (asked quietly by the older form).
     virtual bool shaderEntryPoints() const = 0;
     // Before linking: attribute locations the drawer relies on.
@@ -232,7 +212,4 @@ private:
     void releaseFontTextures(const FontInfo& font);
 
     std::wstring defaultLine;
-    HeldBackground heldBackground;
-    bool backgroundInOnePass = true;
-    long onePassCount = 0;
 };

@@ -116,17 +116,6 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
         logEntry(L"GLESDrawer: Default shader loaded.");
         useShader(defaultShaderName);
         buildVariants();
-        background.program = builtinshader::buildBackground();
-        if (background.program != 0) {
-            locateUniforms(background);
-            firstTintLocation = glGetUniformLocation(background.program, "qklFirstTint");
-            secondTintLocation = glGetUniformLocation(background.program, "qklSecondTint");
-            glUseProgram(background.program);
-            programInUse = background.program;
-            glUniform1i(background.baseTextureLocation, 0);
-            glUniform1i(glGetUniformLocation(background.program, "qklSecondTexture"), 1);
-            use(generalProgram);
-        }
     } else {
         logEntry(
             L"GLESDrawer: Could not load default shader. Will not be able to draw anything :(");
@@ -238,7 +227,7 @@ bool GLESDrawer::plainColours() const {
     return currentShader == defaultShaderName;
 }
 
-void GLESDrawer::flushQueued() {
+void GLESDrawer::flushPending() {
     if (sprites.empty()) {
         return;
     }
@@ -293,7 +282,6 @@ bool GLESDrawer::batching() const {
 
 void GLESDrawer::queue(unsigned int texture, const Matrix4& placement, const TwoFloats& size,
                        const QuadPicture& picture, const ThreeFloats& colour, float alpha) {
-    flushHeldBackground();
     if (!sprites.accepts(texture)) {
         flushPending();
     }
@@ -303,7 +291,6 @@ void GLESDrawer::queue(unsigned int texture, const Matrix4& placement, const Two
 
 void GLESDrawer::drawWhole(const ImageInfo& image, const Matrix4& placement,
                            const ThreeFloats& colour, float alpha) {
-    flushHeldBackground();
     if (batching()) {
         queue(image.texture, placement, TwoFloats(image.width, image.height),
               {image.texOrigin, image.texOrigin + image.texSpan}, colour, alpha);
@@ -323,7 +310,6 @@ void GLESDrawer::drawWhole(const ImageInfo& image, const Matrix4& placement,
 void GLESDrawer::drawSubQuad(unsigned int texture, const Matrix4& placement, const TwoFloats& a,
                              const TwoFloats& b, const TwoFloats& c, const TwoFloats& d,
                              const ThreeFloats& colour, float alpha, bool repeat) {
-    flushHeldBackground();
     const float coords[8] = {a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y};
     glBindBuffer(GL_ARRAY_BUFFER, quads.subTexCoords);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(coords), coords);
@@ -345,9 +331,6 @@ void GLESDrawer::drawSubQuad(unsigned int texture, const Matrix4& placement, con
 void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& position,
                                 const TwoFloats& size, const TwoFloats& texOrigin,
                                 const TwoFloats& texSpan, const ThreeFloats& colour, float alpha) {
-    if (holdTiledLayer(name, position, size, texOrigin, texSpan, colour, alpha)) {
-        return;
-    }
     flushPending();
     const ImageInfo* image = getImage(name);
     if (image == nullptr || quads.sub == 0) {
@@ -441,7 +424,6 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName,
 void GLESDrawer::submitRect(const TwoFloats& position, const TwoFloats& size,
                             const ThreeFloats& top, const ThreeFloats& bottom, float alphaTop,
                             float alphaBottom, bool gradient) {
-    flushHeldBackground();
     if (quads.fill == 0) {
         return;
     }
@@ -499,63 +481,6 @@ void GLESDrawer::frameBufferBound(bool offscreen) {
 void GLESDrawer::currentTransforms(Matrix4& modelviewNow, Matrix4& projectionRows) {
     modelviewNow = matrices.modelview();
     projectionRows = matrices.projection();
-}
-
-bool GLESDrawer::drawsBackgroundInOnePass() const {
-    return background.program != 0 && quads.background != 0;
-}
-
-void GLESDrawer::drawHeldBackground(const HeldBackground& held) {
-    // Per vertex of the unit square: both layers' texture coordinates (the second layer's are
-    // the first's when there is only one; its alpha 0 leaves it out).
-    const HeldBackground::Layer& first = held.layers[0];
-    const HeldBackground::Layer& second = held.layers[held.layerCount > 1 ? 1 : 0];
-    float coords[16];
-    const TwoFloats corners[4] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-    for (int i = 0; i < 4; ++i) {
-        const HeldBackground::Layer* layers[2] = {&first, &second};
-        for (int k = 0; k < 2; ++k) {
-            const TwoFloats& from = layers[k]->texFrom;
-            const TwoFloats& to = layers[k]->texTo;
-            coords[i * 4 + k * 2] = from.x + (to.x - from.x) * corners[i].x;
-            coords[i * 4 + k * 2 + 1] = from.y + (to.y - from.y) * corners[i].y;
-        }
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, quads.backgroundTexCoords);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(coords), coords);
-
-    matrices.push();
-    matrices.setModelview(held.modelview);
-    matrices.place(multiply(translationMatrix(held.position.x, held.position.y),
-                            scaleMatrix(held.size.x, held.size.y)));
-    if (programInUse != background.program) {
-        glUseProgram(background.program);
-        programInUse = background.program;
-    }
-    matrices.send(background.sentProjection, background.sentModelview,
-                  background.projectionLocation, background.modelviewLocation);
-    glUniform4f(background.colourLocation, held.colour.x, held.colour.y, held.colour.z, 1.0f);
-    glUniform4f(firstTintLocation, first.colour.x, first.colour.y, first.colour.z, first.alpha);
-    if (held.layerCount > 1) {
-        glUniform4f(secondTintLocation, second.colour.x, second.colour.y, second.colour.z,
-                    second.alpha);
-    } else {
-        glUniform4f(secondTintLocation, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
-    // Both textures repeat, as a tiled image's does once it is drawn.
-    for (unsigned int unit : {1u, 0u}) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, unit == 0 ? first.texture : second.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    }
-    currentTexture = first.texture;
-    bindVertexArray(quads.background);
-    glDisable(GL_BLEND);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glEnable(GL_BLEND);
-    countDrawCall();
-    matrices.pop();
 }
 
 bool GLESDrawer::canSupport(int feature) {

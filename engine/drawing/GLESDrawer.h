@@ -51,9 +51,7 @@ public:
     void rotate(float angle, const TwoFloats& centre) override;
 
 protected:
-    void flushQueued() override;
-    bool drawsBackgroundInOnePass() const override;
-    void drawHeldBackground(const HeldBackground& held) override;
+    void flushPending() override;
     void submitImage(const ImageInfo& image, const QuadPlacement& placement,
                      const QuadPicture& picture, const ThreeFloats& colour, float alpha) override;
     void submitRect(const TwoFloats& position, const TwoFloats& size, const ThreeFloats& top,
@@ -102,10 +100,6 @@ private:
 
     static constexpr int generalProgram = builtinshader::variantCount;
     ShaderInfo variants[builtinshader::variantCount];
-    // Draws a held background in one pass.
-    ShaderInfo background;
-    int firstTintLocation = -1;
-    int secondTintLocation = -1;
     int activeKind = generalProgram;
     unsigned int programInUse = 0;
     bool cheapPrograms = true;

@@ -1,7 +1,6 @@
 #include "drawing/GLImmediateDrawer.h"
 
 #include "AppSettings.h"
-#include "drawing/FaintLayersProgram.h"
 #include "drawing/GlewLoader.h"
 #include "helper/DebugFile.h"
 
@@ -84,10 +83,6 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
 
-    if (glActiveTextureARB != nullptr && glMultiTexCoord2fARB != nullptr) {
-        faintLayers = faintlayers::build();
-    }
-
     loadDefaultLine();
 }
 
@@ -107,7 +102,6 @@ void GLImmediateDrawer::locateUniforms(ShaderInfo& info) {
 }
 
 void GLImmediateDrawer::useShader(const std::wstring& name) {
-    flushPending();
     currentShader = name;
     const GLuint program = name.empty() ? 0 : shaders[name].program;
     if (shaderEntryPoints()) {
@@ -133,10 +127,6 @@ void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats
                                        const TwoFloats& size, const TwoFloats& texOrigin,
                                        const TwoFloats& texSpan, const ThreeFloats& colour,
                                        float alpha) {
-    if (holdTiledLayer(name, position, size, texOrigin, texSpan, colour, alpha)) {
-        return;
-    }
-    flushPending();
     auto found = images.find(name);
     if (found == images.end()) {
         return;
@@ -163,7 +153,6 @@ void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats
 
 void GLImmediateDrawer::drawLine(const std::wstring& imageName, const TwoFloats& from,
                                  const TwoFloats& to, const ThreeFloats& colour, float alpha) {
-    flushPending();
     auto found = images.find(imageName);
     if (found == images.end()) {
         found = images.find(defaultLineName());
@@ -191,7 +180,6 @@ void GLImmediateDrawer::drawConnectedLine(const std::wstring& imageName,
                                           const std::vector<float>& halfWidths,
                                           const std::vector<ThreeFloats>& colours,
                                           const std::vector<float>& alphas) {
-    flushPending();
     // Shorter attribute lists than points would be read past their end: use what all have.
     const size_t n = std::min({points.size(), halfWidths.size(), colours.size(), alphas.size()});
     if (n < 4) {
@@ -246,7 +234,6 @@ void GLImmediateDrawer::currentTransforms(drawergeometry::Matrix4& modelview,
 void GLImmediateDrawer::submitImage(const ImageInfo& image, const QuadPlacement& placement,
                                     const QuadPicture& picture, const ThreeFloats& colour,
                                     float alpha) {
-    flushPending();
     glPushMatrix();
     glTranslatef(placement.position.x, placement.position.y, 0.0f);
     if (placement.turned) {
@@ -277,7 +264,6 @@ void GLImmediateDrawer::submitImage(const ImageInfo& image, const QuadPlacement&
 void GLImmediateDrawer::submitRect(const TwoFloats& position, const TwoFloats& size,
                                    const ThreeFloats& top, const ThreeFloats& bottom,
                                    float alphaTop, float alphaBottom, bool gradient) {
-    flushPending();
     if (glActiveTextureARB != nullptr) {
         glActiveTextureARB(GL_TEXTURE0_ARB);
     }
@@ -309,57 +295,6 @@ void GLImmediateDrawer::rotate(float angle, const TwoFloats& centre) {
     glTranslatef(centre.x, centre.y, 0.0f);
     glRotatef(angle * degreesPerRadian, 0.0f, 0.0f, 1.0f);
     glTranslatef(-centre.x, -centre.y, 0.0f);
-}
-
-bool GLImmediateDrawer::drawsBackgroundInOnePass() const {
-    return faintLayers != 0;
-}
-
-void GLImmediateDrawer::drawHeldBackground(const HeldBackground& held) {
-    const HeldBackground::Layer& first = held.layers[0];
-    const HeldBackground::Layer& second = held.layers[held.layerCount > 1 ? 1 : 0];
-    glEnable(GL_FRAGMENT_PROGRAM_ARB);
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, faintLayers);
-    glProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, faintlayers::ClearColour, held.colour.x,
-                                 held.colour.y, held.colour.z, 1.0f);
-    glProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, faintlayers::FirstTint, first.colour.x,
-                                 first.colour.y, first.colour.z, first.alpha);
-    // With one layer the second is the first again at alpha 0, which leaves the colour be.
-    glProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, faintlayers::SecondTint, second.colour.x,
-                                 second.colour.y, second.colour.z,
-                                 held.layerCount > 1 ? second.alpha : 0.0f);
-    // Both textures repeat, as a tiled image's does once it is drawn.
-    for (unsigned int unit : {1u, 0u}) {
-        glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-        glBindTexture(GL_TEXTURE_2D, unit == 0 ? first.texture : second.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    }
-    currentTexture = first.texture;
-
-    glPushMatrix();
-    glLoadMatrixf(held.modelview.data());
-    glDisable(GL_BLEND);
-    const TwoFloats& p = held.position;
-    const TwoFloats& size = held.size;
-    const auto coord = [](const HeldBackground::Layer& layer, const TwoFloats& corner) {
-        return TwoFloats(layer.texFrom.x + (layer.texTo.x - layer.texFrom.x) * corner.x,
-                         layer.texFrom.y + (layer.texTo.y - layer.texFrom.y) * corner.y);
-    };
-    glBegin(GL_QUADS);
-    for (const TwoFloats& corner :
-         {TwoFloats(0, 0), TwoFloats(1, 0), TwoFloats(1, 1), TwoFloats(0, 1)}) {
-        const TwoFloats a = coord(first, corner);
-        const TwoFloats b = coord(second, corner);
-        glMultiTexCoord2fARB(GL_TEXTURE0_ARB, a.x, a.y);
-        glMultiTexCoord2fARB(GL_TEXTURE1_ARB, b.x, b.y);
-        glVertex2f(p.x + size.x * corner.x, p.y + size.y * corner.y);
-    }
-    glEnd();
-    glEnable(GL_BLEND);
-    glPopMatrix();
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
-    glDisable(GL_FRAGMENT_PROGRAM_ARB);
 }
 
 bool GLImmediateDrawer::canSupport(int feature) {

@@ -44,12 +44,7 @@ protected:
     bool plainColours() const override { return currentShader.empty(); }
     bool shaderEntryPoints() const override;
     void locateUniforms(ShaderInfo& info) override;
-    bool drawsBackgroundInOnePass() const override;
-    void drawHeldBackground(const HeldBackground& held) override;
 
 private:
     void bindTexture(unsigned int texture, bool selectUnit);
-
-    // Draws a held background in one pass; 0 where the driver has no ARB fragment programs.
-    unsigned int faintLayers = 0;
 };

@@ -1,7 +1,5 @@
 #include "drawing/QuadBuffers.h"
 
-#include "drawing/BuiltInShader.h"
-
 #include <GL/glew.h>
 #include <set>
 
@@ -114,21 +112,4 @@ void SharedQuads::create() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 24, nullptr);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(8));
-
-    glGenVertexArrays(1, &background);
-    glBindVertexArray(background);
-    GLuint positions = 0;
-    glGenBuffers(1, &positions);
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(unitSquare), unitSquare, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenBuffers(1, &backgroundTexCoords);
-    glBindBuffer(GL_ARRAY_BUFFER, backgroundTexCoords);
-    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(builtinshader::secondTexCoordsLocation);
-    glVertexAttribPointer(builtinshader::secondTexCoordsLocation, 2, GL_FLOAT, GL_FALSE, 16,
-                          reinterpret_cast<const void*>(8));
 }

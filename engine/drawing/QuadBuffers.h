@@ -21,8 +21,7 @@ void deleteImageQuads(const std::vector<ImageInfo>& forgotten, unsigned int& bou
 
 // The arrays every drawer's calls share: the unit square with per-call colours (rectangles)
 // or texture coordinates (sub-images and tiles), and the connected-line strip: texture
-// coordinates for 128 vertices, positions and colours rewritten per call; and the unit square
-// with two sets of texture coordinates per call, for a background's two layers.
+// coordinates for 128 vertices, positions and colours rewritten per call.
 struct SharedQuads {
     unsigned int fill = 0;
     unsigned int fillColours = 0;
@@ -30,8 +29,6 @@ struct SharedQuads {
     unsigned int subTexCoords = 0;
     unsigned int line = 0;
     unsigned int lineVertices = 0;
-    unsigned int background = 0;
-    unsigned int backgroundTexCoords = 0;
 
     void create();
 };

@@ -35,6 +35,20 @@ void loadImage(Drawer& drawer, SingleImage& picture) {
     drawer.loadSingleImage(image.pixels, image.width, image.height, picture.getName());
 }
 
+// The font lookup searches the user's font folder first; put League Gothic there.
+bool installTestFont() {
+    const std::wstring font = testFontPath();
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (font.empty() || data == nullptr) {
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(data) / "fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(utf8::encode(font), folder / "LeagueGothic.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    return true;
+}
+
 TEST_P(ContactSheet, EveryPictureAndFontDraws) {
     ASSERT_TRUE(openTestWindow()) << SDL_GetError();
     const bool haveFont = installTestFont();

@@ -336,6 +336,21 @@ TEST_P(DrawerPixels, EnlargedPictureKeepsItsSize) {
 }
 
 namespace {
+// Puts the test font where the font lookup looks first (the user's font folder).
+bool installTestFont() {
+    const std::wstring source = testFontPath();
+    if (source.empty()) {
+        return false;
+    }
+    const std::filesystem::path fonts =
+        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "fonts";
+    std::filesystem::create_directories(fonts);
+    std::error_code ignored;
+    std::filesystem::copy_file(FilePath(source).toUtf8(), fonts / "LeagueGothic.ttf",
+                               std::filesystem::copy_options::skip_existing, ignored);
+    return true;
+}
+
 // The bounding box of lit pixels in [x0, x1) x [y0, y1); empty (x0 > x1) when none.
 struct Box {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;

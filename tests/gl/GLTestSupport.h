@@ -1,14 +1,11 @@
 #pragma once
 
-#include "../unit/drawing/TestFont.h"
 #include "AppSettings.h"
 #include "drawing/Drawer.h"
-#include "helper/FilePath.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -86,20 +83,4 @@ unsigned char* makePicture(int width, int height, F f) {
         }
     }
     return pixels;
-}
-
-// Puts the test font where the font lookup looks first (the user's font folder); false when
-// there is no test font.
-inline bool installTestFont() {
-    const std::wstring source = testFontPath();
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (source.empty() || data == nullptr) {
-        return false;
-    }
-    const std::filesystem::path fonts = std::filesystem::path(data) / "fonts";
-    std::filesystem::create_directories(fonts);
-    std::error_code ignored;
-    std::filesystem::copy_file(FilePath(source).toUtf8(), fonts / "LeagueGothic.ttf",
-                               std::filesystem::copy_options::skip_existing, ignored);
-    return true;
 }

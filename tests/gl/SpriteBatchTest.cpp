@@ -32,6 +32,19 @@ void loadAtlas(Drawer& drawer, const std::wstring& atlasName, int hue) {
                             64, 64, TextureAtlas(nullptr, 0, 2, keep.back().get()));
 }
 
+bool installTestFont() {
+    const std::wstring source = testFontPath();
+    if (source.empty()) {
+        return false;
+    }
+    const auto fonts = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "fonts";
+    std::filesystem::create_directories(fonts);
+    std::error_code ignored;
+    std::filesystem::copy_file(FilePath(source).toUtf8(), fonts / "LeagueGothic.ttf",
+                               std::filesystem::copy_options::skip_existing, ignored);
+    return true;
+}
+
 void sprites(Drawer& drawer, const std::vector<std::wstring>& names, float x0, float y,
              float step) {
     float x = x0;
