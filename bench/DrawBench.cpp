@@ -64,10 +64,20 @@ public:
     TextureAtlas atlas;
 };
 
-bool openWindow() {
+// The window, at the crowded scene's size unless asked for another; asked again at another
+// size, a new window and context (every row initialises its own drawer and loads its
+// pictures).
+bool openWindow(int width = screenWidth, int height = screenHeight) {
     static bool open = false;
-    if (open) {
+    static int openWidth = 0;
+    static int openHeight = 0;
+    if (open && width == openWidth && height == openHeight) {
         return true;
+    }
+    if (open) {
+        // A new mode on the same window keeps the old frame buffer's size here: start afresh.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        open = false;
     }
     // Without an X display only the offscreen driver can work (sdl12-compat asks for x11
     // unless told otherwise); with one, SDL_VIDEODRIVER=x11 or offscreen chooses.
@@ -80,7 +90,9 @@ bool openWindow() {
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    open = SDL_SetVideoMode(screenWidth, screenHeight, 0, SDL_OPENGL) != nullptr;
+    open = SDL_SetVideoMode(width, height, 0, SDL_OPENGL) != nullptr;
+    openWidth = width;
+    openHeight = height;
     return open;
 }
 
@@ -189,7 +201,8 @@ double litShare(const std::vector<unsigned char>& pixels) {
 
 // With DRAWBENCH_PICTURES set to a folder, the checked frame is also written there as a
 // picture (binary PPM) to look at.
-void keepPicture(const std::vector<unsigned char>& pixels, const std::string& name) {
+void keepPicture(const std::vector<unsigned char>& pixels, const std::string& name,
+                 int width = screenWidth, int height = screenHeight) {
     const char* folder = std::getenv("DRAWBENCH_PICTURES");
     if (folder == nullptr) {
         return;
@@ -199,11 +212,11 @@ void keepPicture(const std::vector<unsigned char>& pixels, const std::string& na
         c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     }
     std::ofstream file(std::string(folder) + "/" + fileName + ".ppm", std::ios::binary);
-    file << "P6\n" << screenWidth << " " << screenHeight << "\n255\n";
+    file << "P6\n" << width << " " << height << "\n255\n";
     // The grab's rows run from the bottom of the window up.
-    for (int row = screenHeight - 1; row >= 0; --row) {
-        file.write(reinterpret_cast<const char*>(pixels.data()) + row * screenWidth * 3,
-                   screenWidth * 3);
+    for (int row = height - 1; row >= 0; --row) {
+        file.write(reinterpret_cast<const char*>(pixels.data()) + std::size_t(row) * width * 3,
+                   std::size_t(width) * 3);
     }
 }
 
@@ -402,12 +415,18 @@ void BM_CrowdedArena_GLESDrawer(benchmark::State& state) {
     resetGlState();
 }
 
-// The real game's frames, drawn by the game's own code into the same 1280 x 720 context: the
-// resources loaded by the game's loading screen, then the title screen or a run 2 s after it
-// started. The random counter is fixed and the pointer circles the centre, so every build
-// and every round draws the same frames; a run's iteration is one whole frame of the loop
-// (pointer, update, draw, swap).
+// The real game's frames, drawn by the game's own code: the resources loaded by the game's
+// loading screen, then the title screen or a run 2 s after it started. The random counter is
+// fixed and the pointer circles the centre, so every build and every round draws the same
+// frames; a run's iteration is one whole frame of the loop (pointer, update, draw, swap).
+// The game's 1280 x 720 area fills a 1280 x 720 window, or a 1920 x 1080 one as a full
+// screen at the desktop's size does.
 enum class GameScreen { Title, EarlyRun };
+struct GameFrame {
+    GameScreen screen;
+    int windowWidth = screenWidth;
+    int windowHeight = screenHeight;
+};
 
 constexpr std::uint32_t gameSeed = 20261215;
 constexpr int framesBeforeMeasuring = 120;
@@ -447,13 +466,13 @@ std::size_t whitePixels(const std::vector<unsigned char>& pixels) {
     return white;
 }
 
-void runGameScreen(benchmark::State& state, std::shared_ptr<Drawer> drawer, GameScreen screen,
+void runGameScreen(benchmark::State& state, std::shared_ptr<Drawer> drawer, const GameFrame& spec,
                    const std::string& pictureName) {
     AppSettings settings;
     settings.drawingAreaWidth = screenWidth;
     settings.drawingAreaHeight = screenHeight;
     settings.drawingAreaMode = KeepWidth;
-    drawer->initialise(screenWidth, screenHeight, settings);
+    drawer->initialise(spec.windowWidth, spec.windowHeight, settings);
     auto globalData = std::make_shared<GlintmereGlobalData>();
     FakeApplication app(globalData);
     const std::string failure = loadGameResources(drawer, app);
@@ -464,7 +483,7 @@ void runGameScreen(benchmark::State& state, std::shared_ptr<Drawer> drawer, Game
     GameRandom::setCounter(gameSeed);
     std::shared_ptr<GamePlayState> run;
     std::shared_ptr<GameState> current;
-    if (screen == GameScreen::Title) {
+    if (spec.screen == GameScreen::Title) {
         current = std::make_shared<TitleScreen>(&app, nullptr);
     } else {
         run = std::make_shared<GamePlayState>(&app, nullptr);
@@ -497,7 +516,7 @@ void runGameScreen(benchmark::State& state, std::shared_ptr<Drawer> drawer, Game
             const std::size_t white = whitePixels(pixels);
             state.counters["lit_share"] = share;
             state.counters["white_pixels"] = static_cast<double>(white);
-            keepPicture(pixels, pictureName);
+            keepPicture(pixels, pictureName, spec.windowWidth, spec.windowHeight);
             state.ResumeTiming();
             // The background covers the window; the texts show as white.
             if (share < 0.9 || white < 200) {
@@ -517,8 +536,8 @@ void runGameScreen(benchmark::State& state, std::shared_ptr<Drawer> drawer, Game
 }
 
 template <typename GameDrawer>
-void runGameFrame(benchmark::State& state, GameScreen screen, const char* drawerName) {
-    if (!openWindow()) {
+void runGameFrame(benchmark::State& state, const GameFrame& spec, const char* drawerName) {
+    if (!openWindow(spec.windowWidth, spec.windowHeight)) {
         state.SkipWithError(SDL_GetError());
         return;
     }
@@ -529,18 +548,27 @@ void runGameFrame(benchmark::State& state, GameScreen screen, const char* drawer
             return;
         }
     }
-    runGameScreen(state, std::make_shared<GameDrawer>(), screen,
-                  std::string(drawerName) + (screen == GameScreen::Title ? "_Title" : "_EarlyRun"));
+    std::string picture =
+        std::string(drawerName) + (spec.screen == GameScreen::Title ? "_Title" : "_EarlyRun");
+    if (spec.windowHeight != screenHeight) {
+        picture += "_" + std::to_string(spec.windowHeight);
+    }
+    runGameScreen(state, std::make_shared<GameDrawer>(), spec, picture);
     resetGlState();
 }
 
-void BM_GameFrame_GLImmediateDrawer(benchmark::State& state, GameScreen screen) {
-    runGameFrame<GLImmediateDrawer>(state, screen, "GLImmediateDrawer");
+void BM_GameFrame_GLImmediateDrawer(benchmark::State& state, GameFrame spec) {
+    runGameFrame<GLImmediateDrawer>(state, spec, "GLImmediateDrawer");
 }
 
-void BM_GameFrame_GLESDrawer(benchmark::State& state, GameScreen screen) {
-    runGameFrame<GLESDrawer>(state, screen, "GLESDrawer");
+void BM_GameFrame_GLESDrawer(benchmark::State& state, GameFrame spec) {
+    runGameFrame<GLESDrawer>(state, spec, "GLESDrawer");
 }
+
+const GameFrame title{GameScreen::Title};
+const GameFrame earlyRun{GameScreen::EarlyRun};
+const GameFrame title1080{GameScreen::Title, 1920, 1080};
+const GameFrame earlyRun1080{GameScreen::EarlyRun, 1920, 1080};
 
 // The argument is the number of rotated atlas images; 0 leaves the background and texts.
 // Rows run for 2 s of wall time: with llvmpipe's own threads the calling thread's CPU time is
@@ -570,18 +598,18 @@ BENCHMARK(BM_CrowdedArena_OneCallFloor)
     ->MinTime(2.0)
     ->UseRealTime();
 
-BENCHMARK_CAPTURE(BM_GameFrame_GLImmediateDrawer, Title, GameScreen::Title)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(measuredGameFrames);
-BENCHMARK_CAPTURE(BM_GameFrame_GLESDrawer, Title, GameScreen::Title)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(measuredGameFrames);
-BENCHMARK_CAPTURE(BM_GameFrame_GLImmediateDrawer, EarlyRun, GameScreen::EarlyRun)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(measuredGameFrames);
-BENCHMARK_CAPTURE(BM_GameFrame_GLESDrawer, EarlyRun, GameScreen::EarlyRun)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(measuredGameFrames);
+#define GAME_FRAME(drawer, name, spec)                                                             \
+    BENCHMARK_CAPTURE(BM_GameFrame_##drawer, name, spec)                                           \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(measuredGameFrames)
+GAME_FRAME(GLImmediateDrawer, Title, title);
+GAME_FRAME(GLESDrawer, Title, title);
+GAME_FRAME(GLImmediateDrawer, EarlyRun, earlyRun);
+GAME_FRAME(GLESDrawer, EarlyRun, earlyRun);
+GAME_FRAME(GLImmediateDrawer, Title1080, title1080);
+GAME_FRAME(GLESDrawer, Title1080, title1080);
+GAME_FRAME(GLImmediateDrawer, EarlyRun1080, earlyRun1080);
+GAME_FRAME(GLESDrawer, EarlyRun1080, earlyRun1080);
 
 } // namespace
 
