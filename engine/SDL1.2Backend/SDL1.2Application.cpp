@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -411,7 +413,10 @@ int SDL1_2Application::run() {
         SDL_GL_SwapBuffers();
         ++frames;
         if (currentState->wantsLowFrameRate()) {
+            frameRateWatch.restart();
             restUntilNextFrame();
+        } else if (frameRateWatch.framePresented(nowMicros())) {
+            logSlowed();
         }
     }
     logEntry(L"SDL1.2Application: Event loop finished.");
@@ -447,6 +452,18 @@ void SDL1_2Application::paceFrame() {
         std::this_thread::sleep_for(std::chrono::microseconds(nextFrameMicros - now));
     }
     nextFrameMicros += kFrameMicros;
+}
+
+void SDL1_2Application::logSlowed() {
+    const double rate = frameRateWatch.slowStretchRate();
+    const TwoFloats& pixels = drawer->getWindowSize();
+    std::wostringstream speed;
+    speed << std::fixed << std::setprecision(1) << rate << L" frames a second over 5 s while "
+          << L"drawing " << static_cast<int>(pixels.x) << L"x" << static_cast<int>(pixels.y)
+          << L" pixels. Game time counts frames, so it plays at " << std::setprecision(2)
+          << rate / 60.0 << L" of its speed; a window (-win), or a smaller one (-win -w 1280 "
+          << L"-h 720), draws fewer pixels.";
+    logEntry(L"SDL1.2Application: The game is slowed: ", speed.str());
 }
 
 void SDL1_2Application::restUntilNextFrame() {
@@ -604,6 +621,7 @@ void SDL1_2Application::changeState(const std::wstring& name) {
     }
     currentState.reset();
     currentState = found->second->create(this, sounder);
+    frameRateWatch.restart();
     logEntry(L"SDL1_2Application: New state created: ", key);
 }
 

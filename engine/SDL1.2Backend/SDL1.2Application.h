@@ -6,6 +6,7 @@
 #include "SDL1.2Backend/SDL1.2KeyManager.h"
 #include "helper/CmdLineParams.h"
 #include "helper/Floats.h"
+#include "helper/FrameRateWatch.h"
 #include "sound/AudioDevice.h"
 
 #include <SDL/SDL.h>
@@ -79,6 +80,7 @@ private:
     void callKeyHandlers(bool down, const std::wstring& keyName, int modifier);
     void paceFrame();
     void restUntilNextFrame();
+    void logSlowed();
 
     AppSettings appSettings;
     LoadList loadList;
@@ -121,6 +123,8 @@ private:
     int fastFrames = 0;
     std::uint64_t nextFrameMicros = 0;
     std::uint64_t previousFrameMicros = 0;
+    // Says once in the log when the machine cannot draw 60 frames a second.
+    FrameRateWatch frameRateWatch;
 
     static std::atomic<bool> quitSignalled;
 };
