@@ -13,33 +13,14 @@
 
 // What the two OpenGL drawers share: the named images, shaders and fonts, texture upload and
 // release, shader compile and link, fonts and missing glyphs, the frame buffer, the blend modes
-// and the log lines, worded by the drawer form's table. The drawers only say how they submit.
+// and the log lines, in each drawer form's words. The drawers only say how they submit.
 class GLDrawerBase : public Drawer, public TextLayout::MissingGlyphCallback {
 public:
-    // How one drawer form words its log lines and names its reserved images.
-    struct Texts {
-        const char* source;              // the drawer's file, named in its log entries
-        const wchar_t* prefix;           // "GLESDrawer: "
-        const wchar_t* defaultLine;      // image drawLine falls back to
-        const wchar_t* frameBufferImage; // image of the off-screen frame buffer
-        const wchar_t* glewFailed;
-        const wchar_t* glewVersion;
-        const wchar_t* maxTextureSize;
-        const wchar_t* textureWidth; // the proxy texture's width; null: not asked
-        const wchar_t* viewport;     // the letterboxed viewport
-        const wchar_t* imageNotFound[2];
-        const wchar_t* fontNotFoundEnd;
-        const wchar_t* canSupport[2]; // around the feature's name
-        // The older fixed-function form logs only failures, and asks nothing before loading
-        // a shader.
-        bool verbose;
-        // GLEW's result is logged by whichever call initialised it (false), or by every
-        // initialise (true).
-        bool glewEveryTime;
-    };
-    static const Texts shaderTexts;
-    static const Texts immediateTexts;
-    static const Texts reducedTexts;
+    // The three drawers this base serves. Each writes its log lines as it always has: the
+    // shader drawer and the fixed-function one after their class's name, the reduced form (the
+    // older fixed-function drawer) fewer lines, some worded otherwise, and its own names for
+    // the reserved images.
+    enum class Form { Shader, Immediate, ImmediateReduced };
 
     struct ShaderInfo {
         unsigned int program = 0;
@@ -62,7 +43,8 @@ public:
         std::vector<unsigned int> textures;
     };
 
-    explicit GLDrawerBase(const Texts& texts);
+    // sourceFile: the drawer's own file, which its log entries name.
+    GLDrawerBase(Form form, const char* sourceFile);
     ~GLDrawerBase() override;
 
     void loadSingleImage(unsigned char* pixels, int width, int height,
@@ -186,7 +168,13 @@ protected:
     void drawLaidOut(const TextLayout& layout, const TwoFloats& position, float scale,
                      const ThreeFloats& colour, float alpha);
 
-    const Texts& texts;
+    // The text this form writes where the forms word a line differently.
+    const wchar_t* byForm(const wchar_t* shader, const wchar_t* immediate,
+                          const wchar_t* reduced) const;
+
+    const Form form;
+    const char* const sourceFile;
+    const wchar_t* const prefix; // "GLESDrawer: " or "GLImmediateDrawer: "
     TwoFloats drawingAreaSize{1280.0f, 720.0f};
     TwoFloats windowSize{1280.0f, 720.0f};
     drawergeometry::Viewport viewport;

@@ -18,24 +18,7 @@ const int maxConnectedLinePoints = 66;
 
 } // namespace
 
-const GLDrawerBase::Texts GLDrawerBase::shaderTexts = {
-    __FILE__,
-    L"GLESDrawer: ",
-    L"-default-line-",
-    L"-frame-buffer-image-",
-    L"GLESDrawer: Could not initialise GLEW: ",
-    L"GLESDrawer: GLEW initalised. Using version: ",
-    L"GLESDrawer: GL_MAX_TEXTURE_SIZE = ",
-    nullptr,
-    L"GLESDrawer: KeepRatio; setting viewport to: ",
-    {L"Could not find image <", L"> to release."},
-    L" doesn't exist.",
-    {L"GLESDrawer: canSupport(", L"): "},
-    true,
-    false,
-};
-
-GLESDrawer::GLESDrawer() : GLDrawerBase(shaderTexts), savedModelview(identityMatrix()) {}
+GLESDrawer::GLESDrawer() : GLDrawerBase(Form::Shader, __FILE__), savedModelview(identityMatrix()) {}
 
 GLESDrawer::~GLESDrawer() = default;
 

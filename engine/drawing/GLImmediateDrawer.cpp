@@ -13,42 +13,8 @@ namespace {
 const float degreesPerRadian = 57.295776f;
 }
 
-const GLDrawerBase::Texts GLDrawerBase::immediateTexts = {
-    __FILE__,
-    L"GLImmediateDrawer: ",
-    L"-default-line-",
-    L"-frame-buffer-image-",
-    L"GLImmediateDrawer: Could not initialise GLEW: ",
-    L"GLImmediateDrawer: GLEW initalised. Using version: ",
-    L"GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = ",
-    L"GLImmediateDrawer: GL_TEXTURE_WIDTH = ",
-    L"GLImmediateDrawer: KeepRatio; setting viewport to: ",
-    {L"Could not find image ", L" to release."},
-    L" doesn't exist.",
-    {L"GLImmediateDrawer: canSupport(", L"): "},
-    true,
-    true,
-};
-
-const GLDrawerBase::Texts GLDrawerBase::reducedTexts = {
-    __FILE__,
-    L"GLImmediateDrawer: ",
-    L"lineDefault",
-    L"frameBufferImage",
-    L"GLEW error: ",
-    L"Using GLEW version: ",
-    L"GL_MAX_TEXTURE_SIZE = ",
-    L"GL_TEXTURE_WIDTH = ",
-    L"GLImmediateDrawer: Setting viewport to: ",
-    {L"Could not find image <", L"> to release."},
-    L" doesn't exist",
-    {L"canSupport(", L") => "},
-    false,
-    true,
-};
-
 GLImmediateDrawer::GLImmediateDrawer(bool reduced)
-    : GLDrawerBase(reduced ? reducedTexts : immediateTexts) {}
+    : GLDrawerBase(reduced ? Form::ImmediateReduced : Form::Immediate, __FILE__) {}
 
 GLImmediateDrawer::~GLImmediateDrawer() = default;
 

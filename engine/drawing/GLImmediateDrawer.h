@@ -13,7 +13,7 @@ public:
     explicit GLImmediateDrawer(bool reduced = false);
     ~GLImmediateDrawer() override;
 
-    bool isReduced() const { return &texts == &reducedTexts; }
+    bool isReduced() const { return form == Form::ImmediateReduced; }
 
     void initialise(int windowWidth, int windowHeight, const AppSettings& settings) override;
     bool canSupport(int feature) override;
