@@ -415,6 +415,58 @@ void BM_CrowdedArena_GLESDrawer(benchmark::State& state) {
     resetGlState();
 }
 
+// What the game's background costs by itself at the desktop's size: the clear, then none, one
+// or both faint tiled layers as the game draws them (a 1280 x 720 area on a 1920 x 1080
+// window), their offsets drifting. The argument is the number of layers.
+template <typename BackgroundDrawer>
+void runBackground(benchmark::State& state) {
+    if (!openWindow(1920, 1080)) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    resetGlState();
+    auto drawer = std::make_shared<BackgroundDrawer>();
+    AppSettings settings;
+    settings.drawingAreaWidth = screenWidth;
+    settings.drawingAreaHeight = screenHeight;
+    settings.drawingAreaMode = KeepWidth;
+    drawer->initialise(1920, 1080, settings);
+    if (!loadPicture(*drawer, artwork::backgroundTriangles1(), L"BackgroundTriangles1") ||
+        !loadPicture(*drawer, artwork::backgroundTriangles2(), L"BackgroundTriangles2")) {
+        state.SkipWithError("the background pictures did not load");
+        return;
+    }
+    const TwoFloats area(screenWidth, screenHeight);
+    const TwoFloats unit(area.x / 256.0f, area.y / 256.0f);
+    const ThreeFloats white(1.0f, 1.0f, 1.0f);
+    const auto layers = state.range(0);
+    float drift = 0.0f;
+    for (auto _ : state) {
+        drawer->beginFrame();
+        drawer->fillRect(TwoFloats(0, 0), area, ThreeFloats(0.33f, 0.5f, 0.66f), 1.0f);
+        if (layers >= 1) {
+            drawer->drawTiledImage(L"BackgroundTriangles1", TwoFloats(0, 0), area,
+                                   TwoFloats(drift, 0.5f * drift), unit * 0.8f, white, 0.025f);
+        }
+        if (layers >= 2) {
+            drawer->drawTiledImage(L"BackgroundTriangles2", TwoFloats(0, 0), area,
+                                   TwoFloats(0.33f, 0.1f + drift), unit * 0.6f, white, 0.025f);
+        }
+        drawer->endFrame();
+        glFinish();
+        drift += 0.002f;
+    }
+    resetGlState();
+}
+
+void BM_Background1080_GLImmediateDrawer(benchmark::State& state) {
+    runBackground<GLImmediateDrawer>(state);
+}
+
+void BM_Background1080_GLESDrawer(benchmark::State& state) {
+    runBackground<GLESDrawer>(state);
+}
+
 // The real game's frames, drawn by the game's own code: the resources loaded by the game's
 // loading screen, then the title screen or a run 2 s after it started. The random counter is
 // fixed and the pointer circles the centre, so every build and every round draws the same
@@ -597,6 +649,19 @@ BENCHMARK(BM_CrowdedArena_OneCallFloor)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
+
+BENCHMARK(BM_Background1080_GLImmediateDrawer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_Background1080_GLESDrawer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 #define GAME_FRAME(drawer, name, spec)                                                             \
     BENCHMARK_CAPTURE(BM_GameFrame_##drawer, name, spec)                                           \
