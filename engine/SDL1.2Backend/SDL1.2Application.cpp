@@ -206,6 +206,8 @@ int SDL1_2Application::init(CmdLineParams& params) {
 
 void SDL1_2Application::startLoadingScreen() {
     currentState = loadingScreenCreator.create(this, sounder);
+    // Its frames take as long as what they load: no measure of the frame rate.
+    loading = true;
     if (auto* loading = dynamic_cast<LoadingScreen*>(currentState.get())) {
         const auto& c = appSettings.loadingColours;
         loading->setColours(c[0].x, c[0].y, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z,
@@ -415,7 +417,7 @@ int SDL1_2Application::run() {
         if (currentState->wantsLowFrameRate()) {
             frameRateWatch.restart();
             restUntilNextFrame();
-        } else if (frameRateWatch.framePresented(nowMicros())) {
+        } else if (!loading && frameRateWatch.framePresented(nowMicros())) {
             logSlowed();
         }
     }
@@ -621,6 +623,7 @@ void SDL1_2Application::changeState(const std::wstring& name) {
     }
     currentState.reset();
     currentState = found->second->create(this, sounder);
+    loading = false;
     frameRateWatch.restart();
     logEntry(L"SDL1_2Application: New state created: ", key);
 }

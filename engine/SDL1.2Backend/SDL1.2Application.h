@@ -125,6 +125,7 @@ private:
     std::uint64_t previousFrameMicros = 0;
     // Says once in the log when the machine cannot draw 60 frames a second.
     FrameRateWatch frameRateWatch;
+    bool loading = false; // the loading screen is the state
 
     static std::atomic<bool> quitSignalled;
 };
