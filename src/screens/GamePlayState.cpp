@@ -14,7 +14,6 @@
 #include "audio/GlintmereSounder.h"
 #include "drawing/Drawer.h"
 #include "helper/DebugFile.h"
-#include "replay/ReplayFile.h"
 #include "screens/GameCounter.h"
 
 #include <cmath>
@@ -44,8 +43,6 @@ GamePlayState::GamePlayState(Application* app, std::shared_ptr<Sounder> sounder_
         logEntry("GamePlayState: the global data is not GlintmereGlobalData; scores are not kept");
     }
     const TwoFloats area = *getDrawingAreaSize();
-    recording.randomCounter = startingRandomCounter;
-    recording.drawingAreaSize = area;
     contacts.push_back(player);
 
     for (int i = 0; i < 16; ++i) {
@@ -78,9 +75,6 @@ float GamePlayState::noteFromAngle(float angle) {
 }
 
 void GamePlayState::update() {
-    if (recordingOpen()) {
-        recording.update();
-    }
     if (paused) {
         return;
     }
@@ -150,19 +144,14 @@ void GamePlayState::update() {
 
         if (player->dead) {
             debris.insert(debris.end(), player->shards.begin(), player->shards.end());
-            bool newBest = false;
             if (globalData && !watching) {
                 const int total = globalData->counter.total();
                 if (globalData->highScore < total) {
                     globalData->highScore = total;
-                    newBest = true;
                 }
                 globalData->lastScore = total;
             }
             banner.show(L"GameOver");
-            if (recordingOpen()) {
-                saveRun(newBest);
-            }
         }
 
         if (heldPickup == 0 && bulletClipboardCountdown > 0) {
@@ -176,15 +165,6 @@ void GamePlayState::update() {
 
     removeKilled();
     blobs.update();
-}
-
-void GamePlayState::saveRun(bool newBest) {
-    runSaved = true;
-    recording.finalScore = globalData ? globalData->counter.total() : 0;
-    ReplayFile::write(recording, ReplayFile::lastPath());
-    if (newBest) {
-        ReplayFile::write(recording, ReplayFile::bestPath());
-    }
 }
 
 void GamePlayState::contactPass() {
@@ -294,16 +274,12 @@ void GamePlayState::removeKilled() {
 }
 
 void GamePlayState::draw(std::shared_ptr<Drawer> drawer) {
-    const std::uint32_t counterBefore = GameRandom::getCounter();
     if (paused) {
         drawPaused(*drawer);
     } else {
         lastFrame->start(*drawer);
         drawArena(lastFrame);
         lastFrame->finish();
-    }
-    if (recordingOpen()) {
-        recording.randomAdvance(GameRandom::getCounter() - counterBefore);
     }
 }
 
@@ -411,15 +387,9 @@ const wchar_t* const directionActions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1R
 } // namespace
 
 void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
-    if (recordingOpen()) {
-        recording.keyDown(action, keyName, modifier);
-    }
     if (action == L"Escape") {
         if (watching) {
             return;
-        }
-        if (recordingOpen()) {
-            saveRun(false);
         }
         // The state may be gone once this returns: touch nothing after it.
         changeState(L"TitleScreen");
@@ -455,10 +425,8 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
     handlePickupKey(keyName, modifier);
 }
 
-void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) {
-    if (recordingOpen()) {
-        recording.keyUp(action, keyName, modifier);
-    }
+void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName,
+                          int /*modifier*/) {
     // A modifier pressed meanwhile changes what the release looks up, not which key it is.
     for (int d = 0; d < 4; ++d) {
         if (action == directionActions[d] || (directionsHeld[d] && keyName == directionKeys[d])) {
@@ -467,10 +435,7 @@ void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyNam
     }
 }
 
-void GamePlayState::mouseDown(int button, const TwoFloats& position) {
-    if (recordingOpen()) {
-        recording.mouseDown(button, position);
-    }
+void GamePlayState::mouseDown(int /*button*/, const TwoFloats& position) {
     if (player->dead) {
         if (!watching) {
             changeState(L"GamePlayState");
@@ -479,30 +444,12 @@ void GamePlayState::mouseDown(int button, const TwoFloats& position) {
     }
     if (paused) {
         resume();
-        aimAt(position);
-    }
-}
-
-void GamePlayState::mouseUp(int button, const TwoFloats& position) {
-    if (recordingOpen()) {
-        recording.mouseUp(button, position);
-    }
-}
-
-void GamePlayState::mouseWheel(bool down) {
-    if (recordingOpen()) {
-        recording.mouseWheel(down);
+        // The click's place becomes the target: the mouse steers again.
+        mouseMove(position);
     }
 }
 
 void GamePlayState::mouseMove(const TwoFloats& position) {
-    if (recordingOpen()) {
-        recording.mouseMove(position);
-    }
-    aimAt(position);
-}
-
-void GamePlayState::aimAt(const TwoFloats& position) {
     if (paused) {
         return;
     }
@@ -510,10 +457,8 @@ void GamePlayState::aimAt(const TwoFloats& position) {
     steering = false;
 }
 
-void GamePlayState::joyAxis(const std::wstring& action, float value, int joystick, int axis) {
-    if (recordingOpen()) {
-        recording.joyAxis(action, value, joystick, axis);
-    }
+void GamePlayState::joyAxis(const std::wstring& /*action*/, float value, int /*joystick*/,
+                            int axis) {
     if (axis == 0) {
         stick.x = value;
     } else if (axis == 1) {
@@ -527,9 +472,6 @@ void GamePlayState::joyAxis(const std::wstring& action, float value, int joystic
 }
 
 void GamePlayState::focusChanged(bool focused) {
-    if (recordingOpen()) {
-        recording.focusChanged(focused);
-    }
     // Releases go to whichever window has the keyboard now.
     if (!focused) {
         for (bool& held : directionsHeld) {

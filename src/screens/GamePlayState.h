@@ -9,7 +9,6 @@
 #include "helper/Floats.h"
 #include "look/EventBanner.h"
 #include "look/TriangleBackground.h"
-#include "replay/Replay.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +26,8 @@ class PlayerBullet;
 class Shard;
 
 // One run of the game: the arena, its objects and the clipboard edits that copy, cut,
-// paste and undo them. The fields are open so that tests and benchmarks can set up and
+// paste and undo them. The game plays it behind a RunRecorder, and ReplayState plays a
+// recording back into it. The fields are open so that tests and benchmarks can set up and
 // inspect an arena directly.
 class GamePlayState : public GameState {
 public:
@@ -39,9 +39,7 @@ public:
     void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void mouseDown(int button, const TwoFloats& position) override;
-    void mouseUp(int button, const TwoFloats& position) override;
     void mouseMove(const TwoFloats& position) override;
-    void mouseWheel(bool down) override;
     void joyAxis(const std::wstring& action, float value, int joystick, int axis) override;
     void focusChanged(bool focused) override;
     bool wantsLowFrameRate() const override { return paused; }
@@ -108,19 +106,11 @@ public:
     TwoFloats stick;
     bool steering = false;
 
-    // Every call that reached this run, until it ends; saved as the last run (and the best
-    // one, on a new high score) when the ship is caught or the player leaves with Escape.
-    Replay recording;
-    // A recorded run played back: nothing is recorded or saved, the scores are left alone,
-    // and the calls that would leave the run do nothing.
+    // A recorded run played back: the scores are left alone, and the calls that would leave
+    // the run do nothing.
     bool watching = false;
 
 private:
-    bool recordingOpen() const { return !watching && !runSaved; }
-    void saveRun(bool newBest);
-    // What a mouse move does, without recording it.
-    void aimAt(const TwoFloats& position);
-    bool runSaved = false;
     void drawArena(const std::shared_ptr<Drawer>& drawer);
     void drawPaused(Drawer& drawer);
     void pause();

@@ -10,6 +10,7 @@
 #include "audio/GlintmereSounder.h"
 #include "replay/ReplayFile.h"
 #include "screens/GamePlayState.h"
+#include "screens/RunRecorder.h"
 #include "screens/TitleScreen.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +90,10 @@ TEST_F(ReplayStateTest, BotRunsPlayBackExactlyWhateverTheDrawingTakesFromTheRand
 }
 
 TEST_F(ReplayStateTest, EveryCallThatReachesARunIsRecordedOnceInOrder) {
-    GamePlayState run(&app, sounder);
+    RunRecorder run(&app, sounder);
     Replay expected;
     expected.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
-    expected.randomCounter = run.startingRandomCounter;
+    expected.randomCounter = run.run->startingRandomCounter;
     run.mouseMove(TwoFloats(10.0f, 20.0f));
     expected.mouseMove(TwoFloats(10.0f, 20.0f));
     run.update();
@@ -119,9 +120,9 @@ TEST_F(ReplayStateTest, EveryCallThatReachesARunIsRecordedOnceInOrder) {
     expected.mouseUp(1, TwoFloats(31.0f, 40.0f));
     run.update();
     expected.update();
-    EXPECT_EQ(run.player->target, TwoFloats(30.0f, 40.0f));
-    EXPECT_TRUE(run.recording == expected);
-    EXPECT_EQ(run.recording.frameCount(), 5u);
+    EXPECT_EQ(run.run->player->target, TwoFloats(30.0f, 40.0f));
+    EXPECT_TRUE(run.recording() == expected);
+    EXPECT_EQ(run.recording().frameCount(), 5u);
 }
 
 TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
@@ -133,26 +134,27 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
         std::filesystem::remove_all(ReplayFile::folder().toUtf8());
         globalData->highScore = c.highBefore;
         GameRandom::setCounter(99);
-        GamePlayState run(&app, sounder);
+        RunRecorder run(&app, sounder);
         globalData->counter.add(L"Enemy Killed", 5, true);
         // Straight into an enemy.
-        for (int frame = 0; frame < 2000 && !run.player->dead; ++frame) {
-            run.mouseMove(run.enemies.front()->position);
+        for (int frame = 0; frame < 2000 && !run.run->player->dead; ++frame) {
+            run.mouseMove(run.run->enemies.front()->position);
             run.update();
             run.draw(drawer);
         }
-        ASSERT_TRUE(run.player->dead);
-        const std::uint32_t frames = run.recording.frameCount();
+        ASSERT_TRUE(run.run->player->dead);
+        const Replay atGameOver = run.recording();
         // Nothing after the game over is recorded.
         run.update();
         run.mouseMove(TwoFloats(5.0f, 5.0f));
-        EXPECT_EQ(run.recording.frameCount(), frames);
+        run.draw(drawer);
+        EXPECT_TRUE(run.recording() == atGameOver);
 
         Replay last;
         std::wstring reason;
         ASSERT_TRUE(
             ReplayFile::read(ReplayFile::lastPath(), TwoFloats(1280.0f, 720.0f), last, reason));
-        EXPECT_TRUE(last == run.recording);
+        EXPECT_TRUE(last == run.recording());
         EXPECT_EQ(last.finalScore, globalData->counter.total());
         EXPECT_EQ(last.randomCounter, 99u);
         EXPECT_EQ(std::filesystem::exists(ReplayFile::bestPath().toUtf8()), c.bestWritten);
@@ -160,7 +162,7 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
 }
 
 TEST_F(ReplayStateTest, LeavingARunWithEscapeSavesItAsTheLastRunOnly) {
-    GamePlayState run(&app, sounder);
+    RunRecorder run(&app, sounder);
     globalData->counter.add(L"Enemy Killed", 7, true);
     run.update();
     run.keyDown(L"Escape", L"Escape", 0);
