@@ -109,8 +109,8 @@ void GamePlayState::update() {
             fireCountdown = 8;
         }
 
-        if (steering) {
-            const TwoFloats direction = steeringDirection();
+        if (steering.isOn()) {
+            const TwoFloats direction = steering.direction();
             if (direction != TwoFloats(0.0f, 0.0f)) {
                 player->steer(direction, area);
             }
@@ -380,12 +380,6 @@ void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {
     }
 }
 
-namespace {
-
-const wchar_t* const directionActions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1Right"};
-
-} // namespace
-
 void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
     if (action == L"Escape") {
         if (watching) {
@@ -401,13 +395,7 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
         }
         return;
     }
-    for (int d = 0; d < 4; ++d) {
-        if (action == directionActions[d]) {
-            directionsHeld[d] = true;
-            directionKeys[d] = keyName;
-            steering = true;
-        }
-    }
+    steering.keyDown(action, keyName);
     if (action == L"Pause" || keyName == L"p" || keyName == L"Pause") {
         if (paused) {
             resume();
@@ -427,12 +415,7 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
 
 void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName,
                           int /*modifier*/) {
-    // A modifier pressed meanwhile changes what the release looks up, not which key it is.
-    for (int d = 0; d < 4; ++d) {
-        if (action == directionActions[d] || (directionsHeld[d] && keyName == directionKeys[d])) {
-            directionsHeld[d] = false;
-        }
-    }
+    steering.keyUp(action, keyName);
 }
 
 void GamePlayState::mouseDown(int /*button*/, const TwoFloats& position) {
@@ -454,29 +437,17 @@ void GamePlayState::mouseMove(const TwoFloats& position) {
         return;
     }
     player->target = position;
-    steering = false;
+    steering.handToMouse();
 }
 
 void GamePlayState::joyAxis(const std::wstring& /*action*/, float value, int /*joystick*/,
                             int axis) {
-    if (axis == 0) {
-        stick.x = value;
-    } else if (axis == 1) {
-        stick.y = value;
-    } else {
-        return;
-    }
-    if (steeringDirection() != TwoFloats(0.0f, 0.0f)) {
-        steering = true;
-    }
+    steering.joyAxis(value, axis);
 }
 
 void GamePlayState::focusChanged(bool focused) {
-    // Releases go to whichever window has the keyboard now.
     if (!focused) {
-        for (bool& held : directionsHeld) {
-            held = false;
-        }
+        steering.releaseKeys();
     }
     if (!focused && !paused && !player->dead) {
         pause();
@@ -491,20 +462,4 @@ void GamePlayState::pause() {
 void GamePlayState::resume() {
     paused = false;
     logEntry("GamePlayState: Continued.");
-}
-
-TwoFloats GamePlayState::steeringDirection() const {
-    const auto held = [this](int d) { return directionsHeld[d] ? 1.0f : 0.0f; };
-    const TwoFloats keys(held(3) - held(2), held(1) - held(0));
-    if (keys != TwoFloats(0.0f, 0.0f)) {
-        return unitOrZero(keys);
-    }
-    // Outside the dead zone the stick counts from 0, so it steers smoothly from rest.
-    const auto live = [](float value) {
-        const float size = std::fabs(value);
-        return size < 0.2f ? 0.0f : std::copysign((size - 0.2f) / 0.8f, value);
-    };
-    const TwoFloats tilt(live(stick.x), live(stick.y));
-    const float length = std::sqrt(tilt.x * tilt.x + tilt.y * tilt.y);
-    return length > 1.0f ? tilt * (1.0f / length) : tilt;
 }

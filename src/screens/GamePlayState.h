@@ -9,6 +9,7 @@
 #include "helper/Floats.h"
 #include "look/EventBanner.h"
 #include "look/TriangleBackground.h"
+#include "screens/ShipSteering.h"
 
 #include <memory>
 #include <string>
@@ -100,11 +101,8 @@ public:
     bool paused = false;
     TextLayout pausedCache;
     TextLayout continueCache;
-    // Cursor keys held (up, down, left, right) and the joystick's first two axes; while
-    // steering is on they set the ship's target, until the mouse moves.
-    bool directionsHeld[4] = {};
-    TwoFloats stick;
-    bool steering = false;
+    // The cursor keys and the stick; while on, they set the ship's target.
+    ShipSteering steering;
 
     // A recorded run played back: the scores are left alone, and the calls that would leave
     // the run do nothing.
@@ -115,12 +113,8 @@ private:
     void drawPaused(Drawer& drawer);
     void pause();
     void resume();
-    // Direction of the keys held (normalised), else of the stick outside its dead zone.
-    TwoFloats steeringDirection() const;
     // The last frame drawn in play, shown again while paused.
     std::shared_ptr<FrameRecorder> lastFrame = std::make_shared<FrameRecorder>();
-    // The key that holds each direction, so that its release counts whatever it looks up.
-    std::wstring directionKeys[4];
     void handlePickupKey(const std::wstring& keyName, int modifier);
     void contactPass();
     void removeKilled();

@@ -186,7 +186,7 @@ TEST_F(ReplayStateTest, WatchingKeepsTheScoresAndFilesAndTakesNoInputFromThePlay
     player.keyDown(L"", L"p", 0);
     EXPECT_EQ(player.run->player->target, target);
     EXPECT_FALSE(player.run->paused);
-    EXPECT_FALSE(player.run->steering);
+    EXPECT_FALSE(player.run->steering.isOn());
 
     // Losing the focus holds the playback; it goes on when the focus comes back.
     player.focusChanged(false);
