@@ -275,22 +275,13 @@ void GamePlayState::removeKilled() {
 
 void GamePlayState::draw(std::shared_ptr<Drawer> drawer) {
     if (paused) {
-        drawPaused(*drawer);
+        lastFrame->replay(*drawer);
+        veil.draw(*drawer, *getDrawingAreaSize());
     } else {
         lastFrame->start(*drawer);
         drawArena(lastFrame);
         lastFrame->finish();
     }
-}
-
-void GamePlayState::drawPaused(Drawer& drawer) {
-    const TwoFloats area = *getDrawingAreaSize();
-    lastFrame->replay(drawer);
-    drawer.fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.0f, 0.0f, 0.0f), 0.6f);
-    drawer.drawText(L"Paused", L"Font0", pausedCache, TwoFloats(0.0f, area.y / 2.0f - 120.0f),
-                    area.x, 1, 1.0f, white, 1.0f);
-    drawer.drawText(L"Click to continue", L"Font1", continueCache,
-                    TwoFloats(0.0f, area.y / 2.0f - 72.0f), area.x, 1, 1.0f, white, 1.0f);
 }
 
 void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {

@@ -8,6 +8,7 @@
 #include "drawing/TextLayout.h"
 #include "helper/Floats.h"
 #include "look/EventBanner.h"
+#include "look/PauseVeil.h"
 #include "look/TriangleBackground.h"
 #include "screens/ShipSteering.h"
 
@@ -99,8 +100,6 @@ public:
 
     // A paused run neither updates nor draws anything new: it shows the last frame dimmed.
     bool paused = false;
-    TextLayout pausedCache;
-    TextLayout continueCache;
     // The cursor keys and the stick; while on, they set the ship's target.
     ShipSteering steering;
 
@@ -110,11 +109,11 @@ public:
 
 private:
     void drawArena(const std::shared_ptr<Drawer>& drawer);
-    void drawPaused(Drawer& drawer);
     void pause();
     void resume();
-    // The last frame drawn in play, shown again while paused.
+    // The last frame drawn in play, shown again under the veil while paused.
     std::shared_ptr<FrameRecorder> lastFrame = std::make_shared<FrameRecorder>();
+    PauseVeil veil{L"Click to continue"};
     void handlePickupKey(const std::wstring& keyName, int modifier);
     void contactPass();
     void removeKilled();

@@ -212,6 +212,36 @@ TEST_F(ReplayStateTest, WatchingKeepsTheScoresAndFilesAndTakesNoInputFromThePlay
     }
 }
 
+TEST_F(ReplayStateTest, AHeldReplayShowsItsLastFrameUnderTheVeilWithNoLineToContinue) {
+    ReplayState player(&app, sounder, botRun());
+    const auto frame = [&] {
+        player.update();
+        drawer->clear();
+        player.draw(drawer);
+        std::vector<std::string> described;
+        for (const DrawCall& call : drawer->calls) {
+            described.push_back(call.describe());
+        }
+        return described;
+    };
+    for (int k = 0; k < 30; ++k) {
+        frame();
+    }
+    const std::vector<std::string> playing = frame();
+    player.focusChanged(false);
+    const std::vector<std::string> held = frame();
+
+    // The run's last frame, the veil and "Paused"; the replay's own three lines stay on top.
+    ASSERT_EQ(held.size(), playing.size() + 2);
+    const std::size_t run = playing.size() - 3;
+    EXPECT_EQ(std::vector<std::string>(held.begin(), held.begin() + run),
+              std::vector<std::string>(playing.begin(), playing.begin() + run));
+    EXPECT_EQ(drawer->calls[run].operation, "fillRect");
+    EXPECT_EQ(drawer->calls[run + 1].text, L"Paused");
+    EXPECT_EQ(std::vector<std::string>(held.end() - 3, held.end()),
+              std::vector<std::string>(playing.end() - 3, playing.end()));
+}
+
 TEST_F(ReplayStateTest, EscapeAnActionKeyOrAClickReturnsToTheTitle) {
     const Replay replay = botRun();
     const std::vector<std::function<void(ReplayState&)>> leaves = {
