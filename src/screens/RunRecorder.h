@@ -17,9 +17,12 @@ class RunRecorder : public GameState {
 public:
     RunRecorder(Application* app, std::shared_ptr<Sounder> sounder);
     ~RunRecorder() override;
+    // The run's own name: the rest of the game knows no other.
+    std::wstring getName() const override { return L"GamePlayState"; }
+    bool wantsLowFrameRate() const override;
 
+    // Each one counted or kept, then passed on.
     void update() override;
-    void draw(std::shared_ptr<Drawer> drawer) override;
     void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void mouseDown(int button, const TwoFloats& position) override;
@@ -28,8 +31,8 @@ public:
     void mouseWheel(bool down) override;
     void joyAxis(const std::wstring& action, float value, int joystick, int axis) override;
     void focusChanged(bool focused) override;
-    bool wantsLowFrameRate() const override;
-    std::wstring getName() const override { return L"GamePlayState"; }
+    // Passed on; what it took from the random source is kept.
+    void draw(std::shared_ptr<Drawer> drawer) override;
 
     // What has been kept so far; complete once the run is saved.
     const Replay& recording() const { return kept; }
