@@ -5,13 +5,14 @@
 #include "GlintmereGlobalData.h"
 #include "audio/GlintmereSounder.h"
 #include "input/KeyManager.h"
-#include "screens/GamePlayState.h"
 #include "screens/ReplayState.h"
+#include "screens/RunRecorder.h"
 #include "screens/TitleScreen.h"
 
 namespace {
 GameStateCreator<TitleScreen> titleScreenCreator;
-GameStateCreator<GamePlayState> playStateCreator;
+// Every run the player plays is recorded.
+GameStateCreator<RunRecorder> playStateCreator;
 GameStateCreator<ReplayState> replayStateCreator;
 } // namespace
 

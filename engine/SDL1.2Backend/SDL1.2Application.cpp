@@ -4,22 +4,18 @@
 #include "GlobalData.h"
 #include "LoadingScreen.h"
 #include "SDL1.2Backend/SDL1.2ApplicationAudio.h"
-#include "artwork/Artwork.h"
 #include "drawing/Drawer.h"
 #include "drawing/DrawerGeometry.h"
 #include "helper/DebugFile.h"
 #include "helper/ScreenshotFile.h"
-#include "helper/UTF8File.h"
 #include "helper/Utf8.h"
 #include "platform/Platform.h"
 #include "sound/Sounder.h"
 
 #include <SDL/SDL_image.h>
-#include <SDL/SDL_opengl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -59,9 +55,7 @@ SDL1_2Application::~SDL1_2Application() {
             SDL_JoystickClose(joystick);
         }
     }
-    if (invisibleCursor != nullptr) {
-        SDL_FreeCursor(invisibleCursor);
-    }
+    window.release();
     IMG_Quit();
     SDL_Quit();
     // The members go in reverse order of declaration: the last state, the key manager
@@ -95,35 +89,7 @@ int SDL1_2Application::init(CmdLineParams& params) {
 
     globalData = appSettings.createGlobalData();
 
-    bool screenUnknown = false;
-    std::string screenUnknownReason;
-    if (width == -1 || height == -1) {
-        // The video subsystem must be up to ask for the screen; the full start follows.
-        int screenWidth = 1280;
-        int screenHeight = 720;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            screenUnknown = true;
-            screenUnknownReason = SDL_GetError();
-        } else if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
-                   info != nullptr && info->current_w > 0 && info->current_h > 0) {
-            screenWidth = info->current_w;
-            screenHeight = info->current_h;
-        } else {
-            screenUnknown = true;
-            screenUnknownReason = "the display reports no size";
-        }
-        if (width == -1) {
-            width = screenWidth;
-        }
-        if (height == -1) {
-            height = screenHeight;
-        }
-    }
-    logEntry(L"SDL1.2Application: Screen width = ", width, L"; Screen height = ", height);
-    if (screenUnknown) {
-        logEntry(L"SDL1.2Application: SDL could not tell the screen size (", screenUnknownReason,
-                 L"); a size the options did not set is a fallback (1280 x 720).");
-    }
+    SDL1_2Window::fillScreenSize(width, height);
 
     // Only the window is essential: a machine whose joystick or audio support cannot start
     // still plays, without them.
@@ -141,28 +107,8 @@ int SDL1_2Application::init(CmdLineParams& params) {
     }
     logEntry(L"SDL1.2Application: SDL Initialised.");
 
-    // Before the first mode is set the video information describes the desktop.
-    desktopWidth = width;
-    desktopHeight = height;
-    if (const SDL_VideoInfo* info = SDL_GetVideoInfo();
-        info != nullptr && info->current_w > 0 && info->current_h > 0) {
-        desktopWidth = info->current_w;
-        desktopHeight = info->current_h;
-    }
-
-    std::string caption;
-    UTF8File::wstringToChar(appName, caption);
-    SDL_WM_SetCaption(caption.c_str(), nullptr);
-    logEntry(L"SDL1.2Application: Window name set.");
-    setWindowIcon();
-
-    setGLAttributes();
-
-    if (windowed) {
-        ::setenv("SDL_VIDEO_CENTERED", "1", 1);
-    }
-    fullScreen = !windowed;
-    if (!openVideoMode(fullScreen)) {
+    window.prepare(width, height, vsync);
+    if (!window.open(windowed)) {
         logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
         failStart(L"Could not open the window: " + utf8::decode(SDL_GetError()));
         return 0;
@@ -176,14 +122,7 @@ int SDL1_2Application::init(CmdLineParams& params) {
                  L"second.");
     }
 
-    drawer = appSettings.createDrawer();
-    // The asked size fixes the drawing area's proportions; a full screen of another size shows
-    // it scaled.
-    drawer->initialise(width, height, appSettings);
-    if (windowPixelsWidth != width || windowPixelsHeight != height) {
-        drawer->windowResized(windowPixelsWidth, windowPixelsHeight);
-    }
-    drawingAreaSize = drawer->getDrawingAreaSize();
+    createDrawer();
     logEntry(L"SDL1.2Application: Drawer initialised.");
 
     SDL_JoystickEventState(SDL_ENABLE);
@@ -195,7 +134,7 @@ int SDL1_2Application::init(CmdLineParams& params) {
 
     startAudio();
 
-    hidePointer();
+    window.hidePointer();
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     logEntry(L"SDL1.2Application: SDL_image initialised.");
 
@@ -208,10 +147,10 @@ void SDL1_2Application::startLoadingScreen() {
     currentState = loadingScreenCreator.create(this, sounder);
     // Its frames take as long as what they load: no measure of the frame rate.
     loading = true;
-    if (auto* loading = dynamic_cast<LoadingScreen*>(currentState.get())) {
+    if (auto* screen = dynamic_cast<LoadingScreen*>(currentState.get())) {
         const auto& c = appSettings.loadingColours;
-        loading->setColours(c[0].x, c[0].y, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z,
-                            c[3].x, c[3].y, c[3].z);
+        screen->setColours(c[0].x, c[0].y, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z,
+                           c[3].x, c[3].y, c[3].z);
     }
 }
 
@@ -221,95 +160,28 @@ void SDL1_2Application::failStart(const std::wstring& reason) {
     quit();
 }
 
-void SDL1_2Application::setWindowIcon() {
-    // SDL 1.2 takes the icon only before the first video mode is set.
-    const artwork::EmbeddedPicture icon = artwork::windowIcon();
-    SDL_Surface* surface =
-        IMG_Load_RW(SDL_RWFromConstMem(icon.png, static_cast<int>(icon.size)), 1);
-    if (surface == nullptr) {
-        logEntry(L"SDL1.2Application: Could not decode the window icon: ", IMG_GetError());
-        return;
+void SDL1_2Application::createDrawer() {
+    drawer = appSettings.createDrawer();
+    // The asked size fixes the drawing area's proportions; a full screen of another size shows
+    // it scaled.
+    drawer->initialise(width, height, appSettings);
+    if (window.pixelsWidth() != width || window.pixelsHeight() != height) {
+        drawer->windowResized(window.pixelsWidth(), window.pixelsHeight());
     }
-    SDL_WM_SetIcon(surface, nullptr);
-    SDL_FreeSurface(surface);
-    logEntry(L"SDL1.2Application: Window icon set.");
-}
-
-void SDL1_2Application::hidePointer() {
-    // An invisible pointer image rather than a hidden pointer: SDL turns a hidden pointer in a
-    // grabbed full screen into relative motion only, which tablets, virtual machines and
-    // remote desktops never send.
-    static const Uint8 clear[8] = {};
-    invisibleCursor =
-        SDL_CreateCursor(const_cast<Uint8*>(clear), const_cast<Uint8*>(clear), 8, 8, 0, 0);
-    if (invisibleCursor == nullptr) {
-        SDL_ShowCursor(SDL_DISABLE);
-        return;
-    }
-    SDL_SetCursor(invisibleCursor);
-    SDL_ShowCursor(SDL_ENABLE);
-}
-
-bool SDL1_2Application::openVideoMode(bool fullScreenWanted) {
-    int modeWidth = width;
-    int modeHeight = height;
-    Uint32 flags = SDL_OPENGL;
-    if (fullScreenWanted) {
-        // Any other size shows in a corner of a black screen under a window manager.
-        modeWidth = desktopWidth;
-        modeHeight = desktopHeight;
-        flags |= SDL_FULLSCREEN;
-    } else if (windowPixelsWidth != 0 &&
-               (width * 10 > desktopWidth * 9 || height * 10 > desktopHeight * 9)) {
-        // Leaving full screen for a window as large as the desktop would put its frame off
-        // screen: such a window comes back at two thirds of that size.
-        modeWidth = width * 2 / 3;
-        modeHeight = height * 2 / 3;
-    }
-    if (SDL_SetVideoMode(modeWidth, modeHeight, 0, flags) == nullptr) {
-        return false;
-    }
-    windowPixelsWidth = modeWidth;
-    windowPixelsHeight = modeHeight;
-    if (fullScreenWanted) {
-        logEntry(L"SDL1.2Application: Full screen at the desktop's size, ", modeWidth, L"x",
-                 modeHeight, L" (", width, L"x", height, L" asked for).");
-    }
-    return true;
+    drawingAreaSize = drawer->getDrawingAreaSize();
 }
 
 void SDL1_2Application::switchFullScreen() {
-    const bool wanted = !fullScreen;
-    // A texture of the old context tells afterwards whether SDL kept the context.
-    GLint boundTexture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-    GLuint witness = 0;
-    glGenTextures(1, &witness);
-    glBindTexture(GL_TEXTURE_2D, witness);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
-
-    if (openVideoMode(wanted)) {
-        fullScreen = wanted;
-        if (wanted) {
-            logEntry(L"SDL1.2Application: Switched to full screen.");
-        } else {
-            logEntry(L"SDL1.2Application: Switched to a window of ", windowPixelsWidth, L"x",
-                     windowPixelsHeight, L".");
-        }
-    } else {
-        logEntry(L"SDL1.2Application: Could not switch ",
-                 wanted ? L"to full screen: " : L"to a window: ", SDL_GetError());
-        if (!openVideoMode(fullScreen)) {
-            logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
-            quit();
-            return;
-        }
-    }
-    if (glIsTexture(witness) == GL_TRUE) {
-        glDeleteTextures(1, &witness);
-        drawer->windowResized(windowPixelsWidth, windowPixelsHeight);
-    } else {
+    switch (window.switchFullScreen()) {
+    case SDL1_2Window::Switch::Kept:
+        drawer->windowResized(window.pixelsWidth(), window.pixelsHeight());
+        break;
+    case SDL1_2Window::Switch::ContextLost:
         reloadAfterContextLoss();
+        break;
+    case SDL1_2Window::Switch::Failed:
+        quit();
+        break;
     }
 }
 
@@ -319,57 +191,8 @@ void SDL1_2Application::reloadAfterContextLoss() {
     // made. A fresh loading screen loads everything again and then shows the start state.
     currentState.reset();
     drawer.reset();
-    drawer = appSettings.createDrawer();
-    drawer->initialise(width, height, appSettings);
-    if (windowPixelsWidth != width || windowPixelsHeight != height) {
-        drawer->windowResized(windowPixelsWidth, windowPixelsHeight);
-    }
-    drawingAreaSize = drawer->getDrawingAreaSize();
+    createDrawer();
     startLoadingScreen();
-}
-
-void SDL1_2Application::setGLAttributes() {
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    if (info != nullptr && info->vfmt != nullptr && info->vfmt->BitsPerPixel == 16) {
-        logEntry(L"SDL1.2Application: Display is 16bit.");
-        if (SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5) != 0) {
-            logEntry(L"SDL1.2Application: Could not set red pixel size to 5...");
-        }
-        if (SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5) != 0) {
-            logEntry(L"SDL1.2Application: Could not set green pixel size to 5...");
-        }
-        if (SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5) != 0) {
-            logEntry(L"SDL1.2Application: Could not set blue pixel size to 5...");
-        }
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    } else {
-        logEntry(L"SDL1.2Application: Display is 32bit.");
-        if (SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) != 0) {
-            logEntry(L"SDL1.2Application: Could not set red pixel size to 8...");
-        }
-        if (SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) != 0) {
-            logEntry(L"SDL1.2Application: Could not set green pixel size to 8...");
-        }
-        if (SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) != 0) {
-            logEntry(L"SDL1.2Application: Could not set blue pixel size to 8...");
-        }
-        if (SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8) != 0) {
-            logEntry(L"SDL1.2Application: Could not set alpha pixel size to 8...");
-        }
-    }
-    if (SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16) != 0) {
-        logEntry(L"SDL1.2Application: Could not set depth size to 16...");
-    }
-    if (SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) != 0) {
-        logEntry(L"SDL1.2Application: Could not set double buffering...");
-    }
-    if (vsync) {
-        if (SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1) != 0) {
-            logEntry(L"SDL1.2Application: Could not set vertical sync...");
-        } else {
-            logEntry(L"SDL1.2Application: VSync is on.");
-        }
-    }
 }
 
 void SDL1_2Application::startAudio() {

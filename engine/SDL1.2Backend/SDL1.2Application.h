@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "LoadList.h"
 #include "SDL1.2Backend/SDL1.2KeyManager.h"
+#include "SDL1.2Backend/SDL1.2Window.h"
 #include "helper/CmdLineParams.h"
 #include "helper/Floats.h"
 #include "helper/FrameRateWatch.h"
@@ -66,11 +67,8 @@ public:
     SDL1_2KeyManager& getKeyManager() { return keyManager; }
 
 private:
-    void setGLAttributes();
-    void setWindowIcon();
-    void hidePointer();
-    // A window of the asked size, or full screen at the desktop's size; false when SDL refuses.
-    bool openVideoMode(bool fullScreenWanted);
+    // Made for the asked size and shown at the window's.
+    void createDrawer();
     void switchFullScreen();
     void reloadAfterContextLoss();
     void startLoadingScreen();
@@ -109,14 +107,7 @@ private:
     bool screenshotRequested = false;
     std::wstring startFailure;
 
-    // The video mode: full screen always takes the desktop's size, which is asked before the
-    // first mode is set; the window size in pixels is what the mode really has.
-    bool fullScreen = false;
-    int desktopWidth = 0;
-    int desktopHeight = 0;
-    int windowPixelsWidth = 0;
-    int windowPixelsHeight = 0;
-    SDL_Cursor* invisibleCursor = nullptr;
+    SDL1_2Window window;
 
     // Frame pacing for displays that do not hold the loop to about 60 frames per second.
     bool pacing = false;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-// The CRC-32 of zlib, PNG and gzip (reflected polynomial 0xEDB88320), so a file's checksum
-// can be checked with any common tool.
+// zlib's CRC-32, as PNG and gzip have it (reflected polynomial 0xEDB88320), so a file's
+// checksum can be checked with any common tool.
 class Crc32 {
 public:
     // Continues crc (0 to start) over bytes.

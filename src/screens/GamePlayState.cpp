@@ -14,7 +14,6 @@
 #include "audio/GlintmereSounder.h"
 #include "drawing/Drawer.h"
 #include "helper/DebugFile.h"
-#include "replay/ReplayFile.h"
 #include "screens/GameCounter.h"
 
 #include <cmath>
@@ -44,8 +43,6 @@ GamePlayState::GamePlayState(Application* app, std::shared_ptr<Sounder> sounder_
         logEntry("GamePlayState: the global data is not GlintmereGlobalData; scores are not kept");
     }
     const TwoFloats area = *getDrawingAreaSize();
-    recording.randomCounter = startingRandomCounter;
-    recording.drawingAreaSize = area;
     contacts.push_back(player);
 
     for (int i = 0; i < 16; ++i) {
@@ -78,9 +75,6 @@ float GamePlayState::noteFromAngle(float angle) {
 }
 
 void GamePlayState::update() {
-    if (recordingOpen()) {
-        recording.update();
-    }
     if (paused) {
         return;
     }
@@ -115,8 +109,8 @@ void GamePlayState::update() {
             fireCountdown = 8;
         }
 
-        if (steering) {
-            const TwoFloats direction = steeringDirection();
+        if (steering.isOn()) {
+            const TwoFloats direction = steering.direction();
             if (direction != TwoFloats(0.0f, 0.0f)) {
                 player->steer(direction, area);
             }
@@ -150,19 +144,14 @@ void GamePlayState::update() {
 
         if (player->dead) {
             debris.insert(debris.end(), player->shards.begin(), player->shards.end());
-            bool newBest = false;
             if (globalData && !watching) {
                 const int total = globalData->counter.total();
                 if (globalData->highScore < total) {
                     globalData->highScore = total;
-                    newBest = true;
                 }
                 globalData->lastScore = total;
             }
             banner.show(L"GameOver");
-            if (recordingOpen()) {
-                saveRun(newBest);
-            }
         }
 
         if (heldPickup == 0 && bulletClipboardCountdown > 0) {
@@ -176,15 +165,6 @@ void GamePlayState::update() {
 
     removeKilled();
     blobs.update();
-}
-
-void GamePlayState::saveRun(bool newBest) {
-    runSaved = true;
-    recording.finalScore = globalData ? globalData->counter.total() : 0;
-    ReplayFile::write(recording, ReplayFile::lastPath());
-    if (newBest) {
-        ReplayFile::write(recording, ReplayFile::bestPath());
-    }
 }
 
 void GamePlayState::contactPass() {
@@ -294,27 +274,14 @@ void GamePlayState::removeKilled() {
 }
 
 void GamePlayState::draw(std::shared_ptr<Drawer> drawer) {
-    const std::uint32_t counterBefore = GameRandom::getCounter();
     if (paused) {
-        drawPaused(*drawer);
+        lastFrame->replay(*drawer);
+        veil.draw(*drawer, *getDrawingAreaSize());
     } else {
         lastFrame->start(*drawer);
         drawArena(lastFrame);
         lastFrame->finish();
     }
-    if (recordingOpen()) {
-        recording.randomAdvance(GameRandom::getCounter() - counterBefore);
-    }
-}
-
-void GamePlayState::drawPaused(Drawer& drawer) {
-    const TwoFloats area = *getDrawingAreaSize();
-    lastFrame->replay(drawer);
-    drawer.fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.0f, 0.0f, 0.0f), 0.6f);
-    drawer.drawText(L"Paused", L"Font0", pausedCache, TwoFloats(0.0f, area.y / 2.0f - 120.0f),
-                    area.x, 1, 1.0f, white, 1.0f);
-    drawer.drawText(L"Click to continue", L"Font1", continueCache,
-                    TwoFloats(0.0f, area.y / 2.0f - 72.0f), area.x, 1, 1.0f, white, 1.0f);
 }
 
 void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {
@@ -404,22 +371,10 @@ void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {
     }
 }
 
-namespace {
-
-const wchar_t* const directionActions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1Right"};
-
-} // namespace
-
 void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
-    if (recordingOpen()) {
-        recording.keyDown(action, keyName, modifier);
-    }
     if (action == L"Escape") {
         if (watching) {
             return;
-        }
-        if (recordingOpen()) {
-            saveRun(false);
         }
         // The state may be gone once this returns: touch nothing after it.
         changeState(L"TitleScreen");
@@ -431,13 +386,7 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
         }
         return;
     }
-    for (int d = 0; d < 4; ++d) {
-        if (action == directionActions[d]) {
-            directionsHeld[d] = true;
-            directionKeys[d] = keyName;
-            steering = true;
-        }
-    }
+    steering.keyDown(action, keyName);
     if (action == L"Pause" || keyName == L"p" || keyName == L"Pause") {
         if (paused) {
             resume();
@@ -455,22 +404,12 @@ void GamePlayState::keyDown(const std::wstring& action, const std::wstring& keyN
     handlePickupKey(keyName, modifier);
 }
 
-void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) {
-    if (recordingOpen()) {
-        recording.keyUp(action, keyName, modifier);
-    }
-    // A modifier pressed meanwhile changes what the release looks up, not which key it is.
-    for (int d = 0; d < 4; ++d) {
-        if (action == directionActions[d] || (directionsHeld[d] && keyName == directionKeys[d])) {
-            directionsHeld[d] = false;
-        }
-    }
+void GamePlayState::keyUp(const std::wstring& action, const std::wstring& keyName,
+                          int /*modifier*/) {
+    steering.keyUp(action, keyName);
 }
 
-void GamePlayState::mouseDown(int button, const TwoFloats& position) {
-    if (recordingOpen()) {
-        recording.mouseDown(button, position);
-    }
+void GamePlayState::mouseDown(int /*button*/, const TwoFloats& position) {
     if (player->dead) {
         if (!watching) {
             changeState(L"GamePlayState");
@@ -479,62 +418,27 @@ void GamePlayState::mouseDown(int button, const TwoFloats& position) {
     }
     if (paused) {
         resume();
-        aimAt(position);
-    }
-}
-
-void GamePlayState::mouseUp(int button, const TwoFloats& position) {
-    if (recordingOpen()) {
-        recording.mouseUp(button, position);
-    }
-}
-
-void GamePlayState::mouseWheel(bool down) {
-    if (recordingOpen()) {
-        recording.mouseWheel(down);
+        // The click's place becomes the target: the mouse steers again.
+        mouseMove(position);
     }
 }
 
 void GamePlayState::mouseMove(const TwoFloats& position) {
-    if (recordingOpen()) {
-        recording.mouseMove(position);
-    }
-    aimAt(position);
-}
-
-void GamePlayState::aimAt(const TwoFloats& position) {
     if (paused) {
         return;
     }
     player->target = position;
-    steering = false;
+    steering.handToMouse();
 }
 
-void GamePlayState::joyAxis(const std::wstring& action, float value, int joystick, int axis) {
-    if (recordingOpen()) {
-        recording.joyAxis(action, value, joystick, axis);
-    }
-    if (axis == 0) {
-        stick.x = value;
-    } else if (axis == 1) {
-        stick.y = value;
-    } else {
-        return;
-    }
-    if (steeringDirection() != TwoFloats(0.0f, 0.0f)) {
-        steering = true;
-    }
+void GamePlayState::joyAxis(const std::wstring& /*action*/, float value, int /*joystick*/,
+                            int axis) {
+    steering.joyAxis(value, axis);
 }
 
 void GamePlayState::focusChanged(bool focused) {
-    if (recordingOpen()) {
-        recording.focusChanged(focused);
-    }
-    // Releases go to whichever window has the keyboard now.
     if (!focused) {
-        for (bool& held : directionsHeld) {
-            held = false;
-        }
+        steering.releaseKeys();
     }
     if (!focused && !paused && !player->dead) {
         pause();
@@ -549,20 +453,4 @@ void GamePlayState::pause() {
 void GamePlayState::resume() {
     paused = false;
     logEntry("GamePlayState: Continued.");
-}
-
-TwoFloats GamePlayState::steeringDirection() const {
-    const auto held = [this](int d) { return directionsHeld[d] ? 1.0f : 0.0f; };
-    const TwoFloats keys(held(3) - held(2), held(1) - held(0));
-    if (keys != TwoFloats(0.0f, 0.0f)) {
-        return unitOrZero(keys);
-    }
-    // Outside the dead zone the stick counts from 0, so it steers smoothly from rest.
-    const auto live = [](float value) {
-        const float size = std::fabs(value);
-        return size < 0.2f ? 0.0f : std::copysign((size - 0.2f) / 0.8f, value);
-    };
-    const TwoFloats tilt(live(stick.x), live(stick.y));
-    const float length = std::sqrt(tilt.x * tilt.x + tilt.y * tilt.y);
-    return length > 1.0f ? tilt * (1.0f / length) : tilt;
 }

@@ -8,8 +8,9 @@
 #include "drawing/TextLayout.h"
 #include "helper/Floats.h"
 #include "look/EventBanner.h"
+#include "look/PauseVeil.h"
 #include "look/TriangleBackground.h"
-#include "replay/Replay.h"
+#include "screens/ShipSteering.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ class PlayerBullet;
 class Shard;
 
 // One run of the game: the arena, its objects and the clipboard edits that copy, cut,
-// paste and undo them. The fields are open so that tests and benchmarks can set up and
+// paste and undo them. The game plays it behind a RunRecorder, and ReplayState plays a
+// recording back into it. The fields are open so that tests and benchmarks can set up and
 // inspect an arena directly.
 class GamePlayState : public GameState {
 public:
@@ -39,9 +41,7 @@ public:
     void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void mouseDown(int button, const TwoFloats& position) override;
-    void mouseUp(int button, const TwoFloats& position) override;
     void mouseMove(const TwoFloats& position) override;
-    void mouseWheel(bool down) override;
     void joyAxis(const std::wstring& action, float value, int joystick, int axis) override;
     void focusChanged(bool focused) override;
     bool wantsLowFrameRate() const override { return paused; }
@@ -100,37 +100,20 @@ public:
 
     // A paused run neither updates nor draws anything new: it shows the last frame dimmed.
     bool paused = false;
-    TextLayout pausedCache;
-    TextLayout continueCache;
-    // Cursor keys held (up, down, left, right) and the joystick's first two axes; while
-    // steering is on they set the ship's target, until the mouse moves.
-    bool directionsHeld[4] = {};
-    TwoFloats stick;
-    bool steering = false;
+    // The cursor keys and the stick; while on, they set the ship's target.
+    ShipSteering steering;
 
-    // Every call that reached this run, until it ends; saved as the last run (and the best
-    // one, on a new high score) when the ship is caught or the player leaves with Escape.
-    Replay recording;
-    // A recorded run played back: nothing is recorded or saved, the scores are left alone,
-    // and the calls that would leave the run do nothing.
+    // A recorded run played back: the scores are left alone, and the calls that would leave
+    // the run do nothing.
     bool watching = false;
 
 private:
-    bool recordingOpen() const { return !watching && !runSaved; }
-    void saveRun(bool newBest);
-    // What a mouse move does, without recording it.
-    void aimAt(const TwoFloats& position);
-    bool runSaved = false;
     void drawArena(const std::shared_ptr<Drawer>& drawer);
-    void drawPaused(Drawer& drawer);
     void pause();
     void resume();
-    // Direction of the keys held (normalised), else of the stick outside its dead zone.
-    TwoFloats steeringDirection() const;
-    // The last frame drawn in play, shown again while paused.
+    // The last frame drawn in play, shown again under the veil while paused.
     std::shared_ptr<FrameRecorder> lastFrame = std::make_shared<FrameRecorder>();
-    // The key that holds each direction, so that its release counts whatever it looks up.
-    std::wstring directionKeys[4];
+    PauseVeil veil{L"Click to continue"};
     void handlePickupKey(const std::wstring& keyName, int modifier);
     void contactPass();
     void removeKilled();

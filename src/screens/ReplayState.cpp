@@ -98,9 +98,7 @@ void ReplayState::draw(std::shared_ptr<Drawer> drawer) {
     const TwoFloats area = drawer->getDrawingAreaSize();
     if (held && frame->hasFrame()) {
         frame->replay(*drawer);
-        drawer->fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.0f, 0.0f, 0.0f), 0.6f);
-        drawer->drawText(L"Paused", L"Font0", heldCache, TwoFloats(0.0f, area.y / 2.0f - 120.0f),
-                         area.x, 1, 1.0f, white, 1.0f);
+        veil.draw(*drawer, area);
     } else {
         frame->start(*drawer);
         run->draw(frame);

@@ -3,6 +3,7 @@
 #include "GameState.h"
 #include "drawing/FrameRecorder.h"
 #include "drawing/TextLayout.h"
+#include "look/PauseVeil.h"
 #include "replay/Replay.h"
 
 #include <cstdint>
@@ -61,5 +62,6 @@ private:
     TextLayout tagCache;
     TextLayout scoreCache;
     TextLayout returnCache;
-    TextLayout heldCache;
+    // Held, the last frame shows under it; the playback goes on by itself, so no line says how.
+    PauseVeil veil;
 };

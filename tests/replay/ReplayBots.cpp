@@ -11,6 +11,7 @@
 #include "arena/Player.h"
 #include "audio/GlintmereSounder.h"
 #include "screens/GamePlayState.h"
+#include "screens/RunRecorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,39 +63,41 @@ TwoFloats dodge(const GamePlayState& run, bool fetchPickups) {
                      std::floor(std::clamp(goal.y, 32.0f, 688.0f)));
 }
 
-void usePickup(GamePlayState& run, int frame) {
+void usePickup(RunRecorder& recorder, int frame) {
+    const GamePlayState& run = *recorder.run;
     if (run.heldPickup < 0 || frame % 40 != 0) {
         return;
     }
     switch (run.heldPickup) {
     case 0:
-        run.keyDown(L"", frame % 80 == 0 ? L"v" : L"c", 1);
+        recorder.keyDown(L"", frame % 80 == 0 ? L"v" : L"c", 1);
         break;
     case 1:
-        run.keyDown(L"", L"z", 1);
+        recorder.keyDown(L"", L"z", 1);
         break;
     default:
         if (!run.allSelected) {
-            run.keyDown(L"", L"a", 1);
+            recorder.keyDown(L"", L"a", 1);
         } else {
-            run.keyDown(L"", L"Delete", 0);
+            recorder.keyDown(L"", L"Delete", 0);
         }
         break;
     }
 }
 
 // Holds the cursor keys that point from the ship towards where the mouse bot would go.
-void steerWithKeys(GamePlayState& run, bool held[4]) {
+void steerWithKeys(RunRecorder& recorder, bool held[4]) {
     static const wchar_t* const actions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1Right"};
     static const wchar_t* const keys[4] = {L"CursorUp", L"CursorDown", L"CursorLeft",
                                            L"CursorRight"};
+    const GamePlayState& run = *recorder.run;
     const TwoFloats d = dodge(run, false) - run.player->position;
     const bool want[4] = {d.y<-40.0f, d.y> 40.0f, d.x<-40.0f, d.x> 40.0f};
     for (int k = 0; k < 4; ++k) {
         if (want[k] && !held[k]) {
-            run.keyDown(actions[k], keys[k], 0);
+            recorder.keyDown(actions[k], keys[k], 0);
         } else if (!want[k] && held[k]) {
-            run.keyUp(actions[k], keys[k], 0);
+            recorder.keyUp(actions[k], keys[k], 0);
         }
         held[k] = want[k];
     }
@@ -118,34 +121,35 @@ Replay record(const Script& script) {
     auto sounder = std::make_shared<GlintmereSounder>();
     auto drawer = std::make_shared<RecordingDrawer>();
     GameRandom::setCounter(script.seed);
-    GamePlayState run(&app, sounder);
+    RunRecorder recorder(&app, sounder);
+    const GamePlayState& run = *recorder.run;
     // What the warp of the pointer to the centre gives back as a motion event.
-    run.mouseMove(TwoFloats(640.0f, 360.0f));
+    recorder.mouseMove(TwoFloats(640.0f, 360.0f));
     bool held[4] = {};
     for (int frame = 1; frame <= script.frameLimit && !run.player->dead; ++frame) {
         if (script.name == "keys") {
             if (frame == 300 || frame == 330) {
-                run.keyDown(L"", L"p", 0);
+                recorder.keyDown(L"", L"p", 0);
             } else if (frame == 600) {
-                run.focusChanged(false);
+                recorder.focusChanged(false);
             } else if (frame == 640) {
-                run.focusChanged(true);
+                recorder.focusChanged(true);
             } else if (frame == 660) {
-                run.keyDown(L"Action", L"Space", 0);
+                recorder.keyDown(L"Action", L"Space", 0);
             } else if (!run.paused) {
-                steerWithKeys(run, held);
+                steerWithKeys(recorder, held);
             }
         } else {
-            run.mouseMove(dodge(run, script.name == "pickups"));
+            recorder.mouseMove(dodge(run, script.name == "pickups"));
             if (script.name == "pickups") {
-                usePickup(run, frame);
+                usePickup(recorder, frame);
             }
         }
-        run.update();
+        recorder.update();
         drawer->clear();
-        run.draw(drawer);
+        recorder.draw(drawer);
     }
-    Replay replay = run.recording;
+    Replay replay = recorder.recording();
     // A run that did not end in game over is saved with its score so far.
     if (!run.player->dead) {
         replay.finalScore = globalData->counter.total();

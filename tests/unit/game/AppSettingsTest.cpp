@@ -4,6 +4,7 @@
 #include "ScreenTestApplication.h"
 #include "audio/GlintmereSounder.h"
 #include "input/KeyManager.h"
+#include "screens/RunRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ TEST(GameAppSettingsTest, InitialiseSetsTheAreaStatesBindingsAndLoadingColours) 
     const auto title = app.registered[0].creator->create(&app, nullptr);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getName(), L"TitleScreen");
+    // Every run the player starts is recorded on its way to the play state.
+    const auto run = app.registered[1].creator->create(&app, nullptr);
+    EXPECT_NE(dynamic_cast<RunRecorder*>(run.get()), nullptr);
+    EXPECT_EQ(run->getName(), L"GamePlayState");
 
     const struct {
         const wchar_t* key;

@@ -10,6 +10,7 @@
 #include "audio/GlintmereSounder.h"
 #include "replay/ReplayFile.h"
 #include "screens/GamePlayState.h"
+#include "screens/RunRecorder.h"
 #include "screens/TitleScreen.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +90,10 @@ TEST_F(ReplayStateTest, BotRunsPlayBackExactlyWhateverTheDrawingTakesFromTheRand
 }
 
 TEST_F(ReplayStateTest, EveryCallThatReachesARunIsRecordedOnceInOrder) {
-    GamePlayState run(&app, sounder);
+    RunRecorder run(&app, sounder);
     Replay expected;
     expected.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
-    expected.randomCounter = run.startingRandomCounter;
+    expected.randomCounter = run.run->startingRandomCounter;
     run.mouseMove(TwoFloats(10.0f, 20.0f));
     expected.mouseMove(TwoFloats(10.0f, 20.0f));
     run.update();
@@ -119,9 +120,9 @@ TEST_F(ReplayStateTest, EveryCallThatReachesARunIsRecordedOnceInOrder) {
     expected.mouseUp(1, TwoFloats(31.0f, 40.0f));
     run.update();
     expected.update();
-    EXPECT_EQ(run.player->target, TwoFloats(30.0f, 40.0f));
-    EXPECT_TRUE(run.recording == expected);
-    EXPECT_EQ(run.recording.frameCount(), 5u);
+    EXPECT_EQ(run.run->player->target, TwoFloats(30.0f, 40.0f));
+    EXPECT_TRUE(run.recording() == expected);
+    EXPECT_EQ(run.recording().frameCount(), 5u);
 }
 
 TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
@@ -133,26 +134,27 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
         std::filesystem::remove_all(ReplayFile::folder().toUtf8());
         globalData->highScore = c.highBefore;
         GameRandom::setCounter(99);
-        GamePlayState run(&app, sounder);
+        RunRecorder run(&app, sounder);
         globalData->counter.add(L"Enemy Killed", 5, true);
         // Straight into an enemy.
-        for (int frame = 0; frame < 2000 && !run.player->dead; ++frame) {
-            run.mouseMove(run.enemies.front()->position);
+        for (int frame = 0; frame < 2000 && !run.run->player->dead; ++frame) {
+            run.mouseMove(run.run->enemies.front()->position);
             run.update();
             run.draw(drawer);
         }
-        ASSERT_TRUE(run.player->dead);
-        const std::uint32_t frames = run.recording.frameCount();
+        ASSERT_TRUE(run.run->player->dead);
+        const Replay atGameOver = run.recording();
         // Nothing after the game over is recorded.
         run.update();
         run.mouseMove(TwoFloats(5.0f, 5.0f));
-        EXPECT_EQ(run.recording.frameCount(), frames);
+        run.draw(drawer);
+        EXPECT_TRUE(run.recording() == atGameOver);
 
         Replay last;
         std::wstring reason;
         ASSERT_TRUE(
             ReplayFile::read(ReplayFile::lastPath(), TwoFloats(1280.0f, 720.0f), last, reason));
-        EXPECT_TRUE(last == run.recording);
+        EXPECT_TRUE(last == run.recording());
         EXPECT_EQ(last.finalScore, globalData->counter.total());
         EXPECT_EQ(last.randomCounter, 99u);
         EXPECT_EQ(std::filesystem::exists(ReplayFile::bestPath().toUtf8()), c.bestWritten);
@@ -160,7 +162,7 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
 }
 
 TEST_F(ReplayStateTest, LeavingARunWithEscapeSavesItAsTheLastRunOnly) {
-    GamePlayState run(&app, sounder);
+    RunRecorder run(&app, sounder);
     globalData->counter.add(L"Enemy Killed", 7, true);
     run.update();
     run.keyDown(L"Escape", L"Escape", 0);
@@ -184,7 +186,7 @@ TEST_F(ReplayStateTest, WatchingKeepsTheScoresAndFilesAndTakesNoInputFromThePlay
     player.keyDown(L"", L"p", 0);
     EXPECT_EQ(player.run->player->target, target);
     EXPECT_FALSE(player.run->paused);
-    EXPECT_FALSE(player.run->steering);
+    EXPECT_FALSE(player.run->steering.isOn());
 
     // Losing the focus holds the playback; it goes on when the focus comes back.
     player.focusChanged(false);
@@ -208,6 +210,36 @@ TEST_F(ReplayStateTest, WatchingKeepsTheScoresAndFilesAndTakesNoInputFromThePlay
     for (const auto& text : drawer->callsTo("drawText")) {
         EXPECT_NE(text.text, L"Click to Restart/[Escape] to Title");
     }
+}
+
+TEST_F(ReplayStateTest, AHeldReplayShowsItsLastFrameUnderTheVeilWithNoLineToContinue) {
+    ReplayState player(&app, sounder, botRun());
+    const auto frame = [&] {
+        player.update();
+        drawer->clear();
+        player.draw(drawer);
+        std::vector<std::string> described;
+        for (const DrawCall& call : drawer->calls) {
+            described.push_back(call.describe());
+        }
+        return described;
+    };
+    for (int k = 0; k < 30; ++k) {
+        frame();
+    }
+    const std::vector<std::string> playing = frame();
+    player.focusChanged(false);
+    const std::vector<std::string> held = frame();
+
+    // The run's last frame, the veil and "Paused"; the replay's own three lines stay on top.
+    ASSERT_EQ(held.size(), playing.size() + 2);
+    const std::size_t run = playing.size() - 3;
+    EXPECT_EQ(std::vector<std::string>(held.begin(), held.begin() + run),
+              std::vector<std::string>(playing.begin(), playing.begin() + run));
+    EXPECT_EQ(drawer->calls[run].operation, "fillRect");
+    EXPECT_EQ(drawer->calls[run + 1].text, L"Paused");
+    EXPECT_EQ(std::vector<std::string>(held.end() - 3, held.end()),
+              std::vector<std::string>(playing.end() - 3, playing.end()));
 }
 
 TEST_F(ReplayStateTest, EscapeAnActionKeyOrAClickReturnsToTheTitle) {
