@@ -30,24 +30,41 @@
 
 namespace {
 
-struct Arena {
-    std::shared_ptr<GlintmereGlobalData> globalData = std::make_shared<GlintmereGlobalData>();
-    FakeApplication app{globalData};
-    std::shared_ptr<GlintmereSounder> sounder = std::make_shared<GlintmereSounder>();
-    std::unique_ptr<GamePlayState> state;
+// One play state for a whole row, with the crowded arena laid out afresh (clock stopped)
+// before every iteration, since an update changes it. Nothing an iteration does writes a file:
+// a new state would log the sounder's pitch set, and the global data writes "highScores.txt"
+// when it goes, so both are made once, outside the loop.
+class CrowdedArena {
+public:
+    CrowdedArena() : state(&app, sounder) {}
 
     // Everything armed and spread over the area around a ship in the centre, so the frame
-    // does all its work: homing, contact tests between every pair, a few kills.
-    Arena() {
+    // does all its work: homing, contact tests between every pair, a few kills. Enemies touch
+    // the ship in the first frame and die of it, but the ship does not: a frame in which the
+    // ship dies is a game over, which saves the run's replay, and that is not what these rows
+    // time. Every field the arena's frames change starts again as in a new run.
+    void layOut() {
+        GamePlayState& s = state;
         GameRandom::setCounter(12345);
-        state = std::make_unique<GamePlayState>(&app, sounder);
-        GamePlayState& s = *state;
+        s.player = std::make_shared<ImmortalPlayer>();
         s.enemies.clear();
         s.mines.clear();
+        s.debris.clear();
+        s.playerBullets.clear();
+        s.enemyBullets.clear();
+        s.pickups.clear();
         s.contacts.clear();
+        s.clipboard.clear();
+        s.blobs.particles.clear();
         s.contacts.push_back(s.player);
+        s.fireCountdown = 8;
         s.editCountdown = 1000000;
         s.pickupCountdown = 1000000;
+        s.pasteDue = true;
+        s.lastNote = 1.0f;
+        s.killValue = 1.0f;
+        s.shakeAmount = 0.0f;
+        s.shakePhase = 0.0f;
 
         for (int i = 0; i < 97; ++i) {
             const float x = 40.0f + 64.0f * static_cast<float>(i % 20);
@@ -84,51 +101,50 @@ struct Arena {
             s.contacts.push_back(enemyBullet);
         }
     }
+
+    std::shared_ptr<GlintmereGlobalData> globalData = std::make_shared<GlintmereGlobalData>();
+    FakeApplication app{globalData};
+    std::shared_ptr<GlintmereSounder> sounder = std::make_shared<GlintmereSounder>();
+    GamePlayState state;
 };
 
 void BM_CrowdedUpdate(benchmark::State& bench) {
+    CrowdedArena arena;
     for (auto _ : bench) {
         bench.PauseTiming();
-        auto arena = std::make_unique<Arena>();
+        arena.layOut();
         bench.ResumeTiming();
-        arena->state->update();
-        bench.PauseTiming();
-        arena.reset();
-        bench.ResumeTiming();
+        arena.state.update();
     }
 }
 BENCHMARK(BM_CrowdedUpdate)->Unit(benchmark::kMicrosecond);
 
 // The frame in which the arena copies everything into its clipboard.
 void BM_CrowdedUpdateWithCopy(benchmark::State& bench) {
+    CrowdedArena arena;
     for (auto _ : bench) {
         bench.PauseTiming();
-        auto arena = std::make_unique<Arena>();
-        arena->state->editCountdown = 1;
+        arena.layOut();
+        arena.state.editCountdown = 1;
         bench.ResumeTiming();
-        arena->state->update();
-        bench.PauseTiming();
-        arena.reset();
-        bench.ResumeTiming();
+        arena.state.update();
     }
 }
 BENCHMARK(BM_CrowdedUpdateWithCopy)->Unit(benchmark::kMicrosecond);
 
 // Sixty consecutive frames of the same crowded arena, per frame: update and draw.
 void BM_CrowdedFrame(benchmark::State& bench) {
+    CrowdedArena arena;
     auto drawer = std::make_shared<RecordingDrawer>();
     for (auto _ : bench) {
         bench.PauseTiming();
-        auto arena = std::make_unique<Arena>();
+        arena.layOut();
         bench.ResumeTiming();
         for (int frame = 0; frame < 60; ++frame) {
             drawer->clear();
-            arena->state->update();
-            arena->state->draw(drawer);
+            arena.state.update();
+            arena.state.draw(drawer);
         }
-        bench.PauseTiming();
-        arena.reset();
-        bench.ResumeTiming();
     }
     bench.SetItemsProcessed(bench.iterations() * 60);
 }
@@ -137,8 +153,9 @@ BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond);
 // A whole run of 50,000 frames by a ship that never dies (about 14 minutes of play): every
 // update is timed on its own, so the slowest one shows, not only the average. The counters
 // are the thread's CPU time per update (on a shared machine the wall time of one update also
-// holds whatever else ran meanwhile; its maximum is given as wall_max_us). Drawing, which
-// arms the mines, runs outside the timing.
+// holds whatever else ran meanwhile; its maximum is given as wall_max_us), and the frame of
+// the slowest one (max_frame), to look at it again. Drawing, which arms the mines, runs
+// outside the per-update timing.
 double threadMicros() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -147,11 +164,14 @@ double threadMicros() {
 
 void BM_ImmortalShipRun(benchmark::State& bench) {
     constexpr long frames = 50000;
+    // Made before the loop and dropped after it: its global data writes "highScores.txt" as
+    // it goes, which is no part of the run.
+    ImmortalShipRun run(static_cast<std::uint32_t>(bench.range(0)));
     for (auto _ : bench) {
-        ImmortalShipRun run(static_cast<std::uint32_t>(bench.range(0)));
         std::vector<double> micros;
         micros.reserve(frames);
         double wallMax = 0.0;
+        long slowest = 0;
         for (long frame = 0; frame < frames; ++frame) {
             run.steer();
             const auto wallStart = std::chrono::steady_clock::now();
@@ -161,6 +181,9 @@ void BM_ImmortalShipRun(benchmark::State& bench) {
             const auto wallEnd = std::chrono::steady_clock::now();
             wallMax = std::max(
                 wallMax, std::chrono::duration<double, std::micro>(wallEnd - wallStart).count());
+            if (micros.back() > micros[slowest]) {
+                slowest = frame;
+            }
             run.draw();
         }
         const auto over =
@@ -174,6 +197,7 @@ void BM_ImmortalShipRun(benchmark::State& bench) {
         bench.counters["p99_us"] = micros[frames * 99 / 100];
         bench.counters["p9999_us"] = micros[frames * 9999 / 10000];
         bench.counters["max_us"] = micros.back();
+        bench.counters["max_frame"] = static_cast<double>(slowest);
         bench.counters["over_1ms"] = static_cast<double>(over);
         bench.counters["wall_max_us"] = wallMax;
     }

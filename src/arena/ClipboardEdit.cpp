@@ -4,6 +4,7 @@
 #include "screens/GamePlayState.h"
 
 #include "GameRandom.h"
+#include "arena/ArenaMemory.h"
 #include "arena/Enemy.h"
 #include "arena/Mine.h"
 #include "arena/Player.h"
@@ -31,7 +32,7 @@ float distance(const TwoFloats& a, const TwoFloats& b) {
 template <typename T>
 void cutEveryFourth(std::vector<std::shared_ptr<T>>& list, std::vector<std::shared_ptr<T>>& into) {
     for (auto i = static_cast<long>(list.size()) - 1; i >= 0; i -= 4) {
-        into.push_back(std::make_shared<T>(*list[i]));
+        into.push_back(makeArenaObject<T>(*list[i]));
         list.erase(list.begin() + i);
     }
 }
@@ -53,15 +54,15 @@ void GamePlayState::playClipboardNote() {
 void GamePlayState::copy() {
     clipboard.clear();
     for (const auto& enemy : enemies) {
-        clipboard.enemies.push_back(std::make_shared<Enemy>(*enemy));
+        clipboard.enemies.push_back(makeArenaObject<Enemy>(*enemy));
         enemy->flash();
     }
     for (const auto& mine : mines) {
-        clipboard.mines.push_back(std::make_shared<Mine>(*mine));
+        clipboard.mines.push_back(makeArenaObject<Mine>(*mine));
         mine->flash();
     }
     for (const auto& shard : debris) {
-        clipboard.shards.push_back(std::make_shared<Shard>(*shard));
+        clipboard.shards.push_back(makeArenaObject<Shard>(*shard));
     }
     clipboard.playerPosition = *player->getPosition();
     banner.show(L"Copy");
@@ -84,7 +85,7 @@ void GamePlayState::paste() {
 
     for (const auto& original : clipboard.enemies) {
         if (distance(original->position + offset, playerPosition) > keepClear) {
-            auto enemy = std::make_shared<Enemy>(*original);
+            auto enemy = makeArenaObject<Enemy>(*original);
             enemy->moveBy(offset);
             enemies.push_back(enemy);
             contacts.push_back(enemy);
@@ -92,7 +93,7 @@ void GamePlayState::paste() {
     }
     for (const auto& original : clipboard.mines) {
         if (distance(original->position + offset, playerPosition) > keepClear) {
-            auto mine = std::make_shared<Mine>(*original);
+            auto mine = makeArenaObject<Mine>(*original);
             mine->moveBy(offset);
             mines.push_back(mine);
             contacts.push_back(mine);
@@ -109,9 +110,9 @@ void GamePlayState::paste() {
             }
         }
         if (taker != nullptr) {
-            taker->absorb(std::make_shared<Shard>(*original));
+            taker->absorb(makeArenaObject<Shard>(*original));
         } else {
-            auto shard = std::make_shared<Shard>(*original);
+            auto shard = makeArenaObject<Shard>(*original);
             shard->moveBy(offset);
             debris.push_back(shard);
         }
@@ -127,7 +128,7 @@ void GamePlayState::undo() {
 
     for (const auto& original : undoPoint.enemies) {
         if (distance(original->position + offset, playerPosition) > keepClear) {
-            auto enemy = std::make_shared<Enemy>(*original);
+            auto enemy = makeArenaObject<Enemy>(*original);
             enemy->moveBy(offset);
             enemies.push_back(enemy);
             contacts.push_back(enemy);
@@ -135,14 +136,14 @@ void GamePlayState::undo() {
     }
     for (const auto& original : undoPoint.mines) {
         if (distance(original->position + offset, playerPosition) > keepClear) {
-            auto mine = std::make_shared<Mine>(*original);
+            auto mine = makeArenaObject<Mine>(*original);
             mine->moveBy(offset);
             mines.push_back(mine);
             contacts.push_back(mine);
         }
     }
     for (const auto& original : undoPoint.shards) {
-        auto shard = std::make_shared<Shard>(*original);
+        auto shard = makeArenaObject<Shard>(*original);
         shard->moveBy(offset);
         debris.push_back(shard);
     }

@@ -4,14 +4,22 @@
 #include "arena/ShardGroup.h"
 #include "drawing/Drawer.h"
 
+#include <set>
+
 namespace {
 
 const TwoFloats fallingVelocity{0.0f, 1.0f};
 
+// Never destroyed, so that no shard outlives the name it refers to.
+const std::wstring& keptName(const std::wstring& name) {
+    static auto* const names = new std::set<std::wstring>();
+    return *names->insert(name).first;
+}
+
 } // namespace
 
 Shard::Shard(const std::wstring& image, const ThreeFloats& colour, const TwoFloats& offset)
-    : image(image), colour(colour), colourTween(&this->colour, colour, colour, 0.04f),
+    : image(keptName(image)), colour(colour), colourTween(&this->colour, colour, colour, 0.04f),
       offset(offset), velocityTween(&velocity, TwoFloats(), fallingVelocity, 0.0f),
       alphaTween(&alpha, 1.0f, 0.0f, 0.0f) {
     colourTween.progress = 1.0f;

@@ -29,7 +29,8 @@ public:
     void updateDebris();
     void draw(Drawer& drawer, float alphaFactor);
 
-    std::wstring image;
+    // One of a few picture names kept for the life of the program: a copy never allocates.
+    const std::wstring& image;
     ThreeFloats colour;
     Tweener<ThreeFloats> colourTween;
     TwoFloats position;

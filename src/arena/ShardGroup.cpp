@@ -1,6 +1,7 @@
 #include "arena/ShardGroup.h"
 
 #include "GameRandom.h"
+#include "arena/ArenaMemory.h"
 #include "arena/Shard.h"
 #include "drawing/Drawer.h"
 #include "look/Colour.h"
@@ -28,8 +29,7 @@ TwoFloats unitOrZero(const TwoFloats& v) {
 void buildShards(ShardList& shards, std::span<const ShardPiece> pieces, const TwoFloats& centre) {
     float hue = GameRandom::next();
     for (const ShardPiece& piece : pieces) {
-        auto shard =
-            std::make_shared<Shard>(piece.image, hslToRgb(hue, 0.75f, 0.75f), piece.offset);
+        auto shard = makeArenaObject<Shard>(piece.image, hslToRgb(hue, 0.75f, 0.75f), piece.offset);
         shards.push_back(shard);
         shard->place(centre - boxHalf);
         hue += piece.hueStep;
@@ -43,7 +43,7 @@ ShardList copyShards(const ShardList& shards) {
     ShardList copies;
     copies.reserve(shards.size());
     for (const auto& shard : shards) {
-        copies.push_back(std::make_shared<Shard>(*shard));
+        copies.push_back(makeArenaObject<Shard>(*shard));
     }
     return copies;
 }

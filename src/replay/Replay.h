@@ -2,10 +2,10 @@
 
 #include "helper/Floats.h"
 #include "replay/ReplayCall.h"
+#include "replay/ReplayCallList.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The record of one run: what it started from and every call that reached the play state,
 // in order. A recorder between the application and the state calls the handlers below as it
@@ -34,7 +34,7 @@ public:
     // empty or would overflow the frame count.
     bool add(const ReplayCall& call);
 
-    const std::vector<ReplayCall>& calls() const { return recorded; }
+    const ReplayCallList& calls() const { return recorded; }
     // The updates counted so far.
     std::uint32_t frameCount() const { return frames; }
 
@@ -50,6 +50,6 @@ public:
     bool operator==(const Replay& other) const;
 
 private:
-    std::vector<ReplayCall> recorded;
+    ReplayCallList recorded;
     std::uint32_t frames = 0;
 };

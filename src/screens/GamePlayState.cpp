@@ -4,6 +4,7 @@
 
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
+#include "arena/ArenaMemory.h"
 #include "arena/Enemy.h"
 #include "arena/EnemyBullet.h"
 #include "arena/Mine.h"
@@ -165,6 +166,8 @@ void GamePlayState::update() {
 
     removeKilled();
     blobs.update();
+    // A page at a time between edits, so that no edit waits for fresh memory.
+    arenaMemory::prepare();
 }
 
 void GamePlayState::contactPass() {

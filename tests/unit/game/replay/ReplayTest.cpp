@@ -209,4 +209,46 @@ TEST(Replay, SeveralMinutesOfMouseMovesStayWellUnderAMegabyte) {
     EXPECT_LT(bytes, 500'000u) << bytes;
 }
 
+// A run records for as long as it lasts. Calls already kept never move as more arrive (the
+// update that moved them all would take as long as the run so far), and every call comes
+// back in order, through a copy and through the file too.
+TEST(Replay, CallsStayWhereTheyWereRecordedHoweverLongTheRun) {
+    Replay replay;
+    replay.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
+    const std::size_t moves = 2 * ReplayCallList::callsPerBlock + 7;
+    const ReplayCall* first = nullptr;
+    const ReplayCall* blockStart = nullptr;
+    for (std::size_t k = 0; k < moves; ++k) {
+        replay.mouseMove(TwoFloats(static_cast<float>(k), 1.0f));
+        if (k == 0) {
+            first = &replay.calls()[0];
+        } else if (k == ReplayCallList::callsPerBlock) {
+            blockStart = &replay.calls()[k];
+        }
+    }
+    replay.update(3);
+    ASSERT_EQ(replay.calls().size(), moves + 1);
+    EXPECT_EQ(&replay.calls()[0], first);
+    EXPECT_EQ(&replay.calls()[ReplayCallList::callsPerBlock], blockStart);
+
+    std::size_t k = 0;
+    for (const ReplayCall& call : replay.calls()) {
+        if (k < moves) {
+            EXPECT_EQ(call.position.x, static_cast<float>(k)) << "call " << k;
+        } else {
+            EXPECT_EQ(call.updates, 3u);
+        }
+        ++k;
+    }
+    EXPECT_EQ(k, moves + 1);
+
+    Replay copy = replay;
+    EXPECT_TRUE(copy == replay);
+    copy.update();
+    EXPECT_EQ(copy.calls().size(), moves + 1);
+    EXPECT_EQ(copy.calls().back().updates, 4u);
+    EXPECT_FALSE(copy == replay);
+    EXPECT_TRUE(decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize) == replay);
+}
+
 } // namespace
