@@ -15,14 +15,21 @@
 
 namespace {
 
-enum class Loaded { Whole, Unreadable, TooLarge };
+enum class Loaded { Whole, Unreadable, NotAFile, TooLarge };
 
-// The whole file, reading at most one byte more than a replay may have.
+// The whole file, reading at most one byte more than a replay may have. Opened without
+// waiting: a FIFO (or a device) under a replay's name would otherwise hold the game until
+// something writes to it.
 Loaded loadBytes(const std::string& path, std::string& bytes, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return Loaded::Unreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Loaded::NotAFile;
     }
     bytes.clear();
     char block[65536];
@@ -77,6 +84,10 @@ bool ReplayFile::read(const FilePath& path, const TwoFloats& drawingAreaSize, Re
     case Loaded::Unreadable:
         problem = ReplayFormat::Problem::Unreadable;
         detail = std::strerror(error);
+        break;
+    case Loaded::NotAFile:
+        problem = ReplayFormat::Problem::Unreadable;
+        detail = "it is not a regular file";
         break;
     case Loaded::TooLarge:
         problem = ReplayFormat::Problem::TooLarge;

@@ -4,6 +4,7 @@
 #include "replay/Replay.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -213,6 +214,21 @@ bool readCall(Reader& r, ReplayCall& call) {
     return !r.failed;
 }
 
+// A position or a stick's tilt that is not a number, or infinite, would reach the game as it
+// stands: a ship at NaN is never caught and its bullets never leave the arena.
+bool finiteNumbers(const ReplayCall& call) {
+    switch (call.kind) {
+    case ReplayCall::Kind::MouseMove:
+    case ReplayCall::Kind::MouseDown:
+    case ReplayCall::Kind::MouseUp:
+        return std::isfinite(call.position.x) && std::isfinite(call.position.y);
+    case ReplayCall::Kind::JoyAxis:
+        return std::isfinite(call.value);
+    default:
+        return true;
+    }
+}
+
 std::string number(std::size_t n) {
     return std::to_string(n);
 }
@@ -328,6 +344,11 @@ ReplayFormat::Problem ReplayFormat::decode(std::string_view bytes, const TwoFloa
         if (!readCall(r, call) || !replay.add(call)) {
             detail = "call " + number(k) + " of " + number(callCount) + ", at byte " + number(at) +
                      ", does not parse";
+            return Problem::Inconsistent;
+        }
+        if (!finiteNumbers(call)) {
+            detail = "call " + number(k) + " of " + number(callCount) + ", at byte " + number(at) +
+                     ", has a number that is not finite";
             return Problem::Inconsistent;
         }
     }

@@ -10,9 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +163,31 @@ const Refusal refusals[] = {
     {"TooLarge",
      [](const std::string& g) { return g + std::string(ReplayFormat::largestFile, '\0'); },
      Problem::TooLarge, "more than the 4194304 bytes a replay may have"},
+    // Numbers that are not finite would reach the game as they stand.
+    {"APointerAtNaN",
+     [](const std::string&) {
+         Replay r = smallReplay();
+         r.mouseMove(TwoFloats(std::nanf(""), 300.0f));
+         r.update();
+         return ReplayFormat::encode(r);
+     },
+     Problem::Inconsistent, "call 4 of 6, at byte 71, has a number that is not finite"},
+    {"AClickAtInfinity",
+     [](const std::string&) {
+         Replay r = smallReplay();
+         r.mouseDown(1, TwoFloats(10.0f, std::numeric_limits<float>::infinity()));
+         r.update();
+         return ReplayFormat::encode(r);
+     },
+     Problem::Inconsistent, "has a number that is not finite"},
+    {"AStickTiltedWithoutEnd",
+     [](const std::string&) {
+         Replay r = smallReplay();
+         r.joyAxis(L"Horizontal", -std::numeric_limits<float>::infinity(), 0, 0);
+         r.update();
+         return ReplayFormat::encode(r);
+     },
+     Problem::Inconsistent, "has a number that is not finite"},
 };
 
 class ReplayRefusal : public testing::TestWithParam<Refusal> {};
@@ -196,6 +229,29 @@ TEST(ReplayFile, AMissingFileIsRefusedToo) {
                                ": No such file or directory"),
               std::string::npos)
         << log.added();
+}
+
+TEST(ReplayFile, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const fs::path fifo = fs::path(TestEnvironment::root()) / "fifo.glr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> done = result->get_future();
+    std::wstring reason;
+    helpertest::LogWatch log;
+    std::thread reader([result, &fifo, &reason] {
+        Replay out;
+        result->set_value(ReplayFile::read(FilePath(fifo.wstring()), area, out, reason));
+    });
+    const bool answered = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!answered) {
+        // A blocked open returns once a writer comes.
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    reader.join();
+    ASSERT_TRUE(answered) << "reading a FIFO waited for a writer";
+    EXPECT_FALSE(done.get());
+    EXPECT_EQ(reason, L"The replay could not be read.");
+    EXPECT_NE(log.added().find(": it is not a regular file"), std::string::npos) << log.added();
 }
 
 TEST(ReplayFile, LivesInTheDataFolder) {

@@ -27,10 +27,10 @@ Replay richReplay() {
     replay.finalScore = std::numeric_limits<std::int32_t>::min();
     replay.update(3);
     replay.mouseMove(TwoFloats(-0.0f, fromBits(0x00000001u))); // the smallest denormal
-    replay.mouseMove(TwoFloats(fromBits(0x7FA12345u), 1e30f)); // a signalling NaN's payload
+    replay.mouseMove(TwoFloats(fromBits(0x7F7FFFFFu), 1e30f)); // the largest float
     replay.update();
-    replay.mouseDown(1, TwoFloats(fromBits(0xFFC00001u), -1e-40f));
-    replay.mouseUp(-7, TwoFloats(std::numeric_limits<float>::infinity(), 640.5f));
+    replay.mouseDown(1, TwoFloats(fromBits(0xFF7FFFFFu), -1e-40f));
+    replay.mouseUp(-7, TwoFloats(fromBits(0x80000001u), 640.5f)); // a negative denormal
     replay.mouseWheel(true);
     replay.mouseWheel(false);
     replay.keyDown(L"Escape", L"Escape", 0);
@@ -62,7 +62,7 @@ TEST(Replay, ARichRecordComesBackBitForBit) {
     EXPECT_TRUE(back == replay);
     EXPECT_EQ(back.frameCount(), 100004u);
     EXPECT_EQ(back.gameVersion, L"1.00");
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.calls()[2].position.x), 0x7FA12345u);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.calls()[2].position.x), 0x7F7FFFFFu);
     EXPECT_TRUE(std::signbit(back.calls()[1].position.x));
     // A second trip gives the same bytes.
     EXPECT_EQ(ReplayFormat::encode(back), ReplayFormat::encode(replay));
