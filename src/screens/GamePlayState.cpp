@@ -279,7 +279,7 @@ void GamePlayState::removeKilled() {
 void GamePlayState::draw(std::shared_ptr<Drawer> drawer) {
     if (paused) {
         lastFrame->replay(*drawer);
-        veil.draw(*drawer, *getDrawingAreaSize());
+        (watching ? watchedVeil : veil).draw(*drawer, *getDrawingAreaSize());
     } else {
         lastFrame->start(*drawer);
         drawArena(lastFrame);

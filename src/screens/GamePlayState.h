@@ -114,6 +114,8 @@ private:
     // The last frame drawn in play, shown again under the veil while paused.
     std::shared_ptr<FrameRecorder> lastFrame = std::make_shared<FrameRecorder>();
     PauseVeil veil{L"Click to continue"};
+    // A watched run's pauses are the recorded player's: a click there leaves the replay.
+    PauseVeil watchedVeil;
     void handlePickupKey(const std::wstring& keyName, int modifier);
     void contactPass();
     void removeKilled();

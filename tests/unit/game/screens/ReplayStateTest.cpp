@@ -242,6 +242,25 @@ TEST_F(ReplayStateTest, AHeldReplayShowsItsLastFrameUnderTheVeilWithNoLineToCont
               std::vector<std::string>(playing.end() - 3, playing.end()));
 }
 
+TEST_F(ReplayStateTest, AWatchedPauseOffersNoClickToContinue) {
+    // The keys bot pauses its run at frame 300 and goes on at 330: a click while watching
+    // that stretch would leave for the title, so the veil says only "Paused".
+    const Replay keys = replaybots::record(replaybots::scripts()[2]);
+    std::filesystem::remove_all(ReplayFile::folder().toUtf8());
+    ReplayState player(&app, sounder, keys);
+    int pausedFrames = 0;
+    while (!player.finished()) {
+        player.update();
+        drawer->clear();
+        player.draw(drawer);
+        for (const DrawCall& call : drawer->calls) {
+            EXPECT_NE(call.text, L"Click to continue");
+            pausedFrames += call.text == L"Paused" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(pausedFrames, 20);
+}
+
 TEST_F(ReplayStateTest, EscapeAnActionKeyOrAClickReturnsToTheTitle) {
     const Replay replay = botRun();
     const std::vector<std::function<void(ReplayState&)>> leaves = {
