@@ -4,6 +4,7 @@
 #include "artwork/Artwork.h"
 #include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
+#include "platform/XErrors.h"
 
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_opengl.h>
@@ -124,7 +125,16 @@ bool SDL1_2Window::openVideoMode(bool fullScreenWanted) {
         modeWidth = width * 2 / 3;
         modeHeight = height * 2 / 3;
     }
+    const platform::XErrorCatcher xErrors;
     if (SDL_SetVideoMode(modeWidth, modeHeight, 0, flags) == nullptr) {
+        refusal = SDL_GetError();
+        const std::string& xError = xErrors.firstError();
+        if (refusal.empty()) {
+            refusal = xError.empty() ? "no reason given" : "X error: " + xError;
+        } else if (!xError.empty() &&
+                   refusal.find(xError.substr(0, xError.find(" ("))) == std::string::npos) {
+            refusal += " (X error: " + xError + ")";
+        }
         return false;
     }
     windowPixelsWidth = modeWidth;
@@ -156,9 +166,9 @@ SDL1_2Window::Switch SDL1_2Window::switchFullScreen() {
         }
     } else {
         logEntry(L"SDL1.2Application: Could not switch ",
-                 wanted ? L"to full screen: " : L"to a window: ", SDL_GetError());
+                 wanted ? L"to full screen: " : L"to a window: ", refusal);
         if (!openVideoMode(fullScreen)) {
-            logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
+            logEntry(L"SDL1.2Application: Could not set video mode: ", refusal);
             return Switch::Failed;
         }
     }

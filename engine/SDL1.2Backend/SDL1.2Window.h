@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include <string>
+
 // The application's window: its size, caption, icon and invisible pointer, and its video
 // mode, a window of the asked size or full screen at the desktop's size, switched at any
 // moment. It logs in the application's name ("SDL1.2Application: "): to a reader of the log
@@ -39,6 +41,9 @@ public:
     // Before SDL quits.
     void release();
 
+    // Why the last mode was refused: SDL's words, and the X error a driver raised, if any.
+    const std::string& lastRefusal() const { return refusal; }
+
     // The size the mode really has, in pixels.
     int pixelsWidth() const { return windowPixelsWidth; }
     int pixelsHeight() const { return windowPixelsHeight; }
@@ -58,4 +63,5 @@ private:
     int windowPixelsWidth = 0;
     int windowPixelsHeight = 0;
     SDL_Cursor* invisibleCursor = nullptr;
+    std::string refusal;
 };
