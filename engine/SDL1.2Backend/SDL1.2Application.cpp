@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -88,6 +90,7 @@ int SDL1_2Application::init(CmdLineParams& params) {
     logEntry(L"SDL1.2Application: Handled all command line params.");
 
     globalData = appSettings.createGlobalData();
+    noteSavingProblem();
 
     SDL1_2Window::fillScreenSize(width, height);
 
@@ -106,11 +109,16 @@ int SDL1_2Application::init(CmdLineParams& params) {
         logEntry(L"SDL1.2Application: Could not initialise SDL audio: ", SDL_GetError());
     }
     logEntry(L"SDL1.2Application: SDL Initialised.");
+    char videoDriver[64] = {};
+    logEntry(L"SDL1.2Application: SDL video driver: ",
+             SDL_VideoDriverName(videoDriver, sizeof(videoDriver)) != nullptr ? videoDriver
+                                                                              : "unknown",
+             L".");
 
     window.prepare(width, height, vsync);
     if (!window.open(windowed)) {
-        logEntry(L"SDL1.2Application: Could not set video mode: ", SDL_GetError());
-        failStart(L"Could not open the window: " + utf8::decode(SDL_GetError()));
+        logEntry(L"SDL1.2Application: Could not set video mode: ", window.lastRefusal());
+        failStart(L"Could not open the window: " + utf8::decode(window.lastRefusal()));
         return 0;
     }
     logEntry(L"SDL1.2Application: Window constructed.");
@@ -151,6 +159,25 @@ void SDL1_2Application::startLoadingScreen() {
         const auto& c = appSettings.loadingColours;
         screen->setColours(c[0].x, c[0].y, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z,
                            c[3].x, c[3].y, c[3].z);
+    }
+}
+
+void SDL1_2Application::noteSavingProblem() {
+    const FilePath folder = FilePath::getUserFolder();
+    const std::string problem = platform::folderProblem(folder.toUtf8());
+    if (problem.empty()) {
+        return;
+    }
+    logEntry(L"SDL1.2Application: Nothing can be written in ", folder, L" (", problem,
+             L"): scores and settings will not be kept.");
+    // The log may be as unwritable as the scores: whoever started the game hears it here.
+    std::fprintf(stderr, "%s\n",
+                 utf8::encode(appName + L": Scores and settings will not be kept: " +
+                              folder.getPath() + L" cannot be written (" + utf8::decode(problem) +
+                              L").")
+                     .c_str());
+    if (globalData) {
+        globalData->savingProblem = folder.getPath() + L" cannot be written";
     }
 }
 
@@ -463,21 +490,31 @@ std::uint32_t SDL1_2Application::getTicks() {
     return SDL_GetTicks();
 }
 
+std::optional<int> SDL1_2Application::windowSize(const std::wstring& value) {
+    // -1 stands for the screen's size; anything else must be a size a window can have.
+    constexpr int kLargestWindow = 16384;
+    try {
+        const int number = std::stoi(value);
+        if (number == -1 || (number > 0 && number <= kLargestWindow)) {
+            return number;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+bool SDL1_2Application::keepsValue(const CmdLineParam& param, const std::wstring& value) const {
+    if (param.name == L"width" || param.name == L"height") {
+        return windowSize(value).has_value();
+    }
+    return true;
+}
+
 void SDL1_2Application::handleParam(const CmdLineParam& param, const std::wstring& value) {
     if (param.name == L"width" || param.name == L"height") {
         int& target = param.name == L"width" ? width : height;
-        // -1 stands for the screen's size; anything else must be a size a window can have.
-        constexpr int kLargestWindow = 16384;
-        int number = 0;
-        bool usable = false;
-        try {
-            number = std::stoi(value);
-            usable = number == -1 || (number > 0 && number <= kLargestWindow);
-        } catch (const std::exception&) {
-            usable = false;
-        }
-        if (usable) {
-            target = number;
+        if (const std::optional<int> number = windowSize(value)) {
+            target = *number;
         } else {
             logEntry(L"SDL1.2Application: Ignoring ", param.name, L" \"", value,
                      L"\": not a usable window size.");

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     TwoFloats* getDrawingAreaSize() override { return &drawingAreaSize; }
 
     void handleParam(const CmdLineParam& param, const std::wstring& value) override;
+    bool keepsValue(const CmdLineParam& param, const std::wstring& value) const override;
 
     // Asks a running loop to end after the current frame; safe to call from a signal
     // handler, so a desktop logging out saves like a closed window.
@@ -73,6 +75,11 @@ private:
     void reloadAfterContextLoss();
     void startLoadingScreen();
     void failStart(const std::wstring& reason);
+    // Says once, in the log, on standard error and to the game, when the per-user folder
+    // cannot be written.
+    void noteSavingProblem();
+    // A -w/-h value as a size, or nothing when the window cannot have it.
+    static std::optional<int> windowSize(const std::wstring& value);
     void startAudio();
     TwoFloats toDrawingArea(int x, int y) const;
     void callKeyHandlers(bool down, const std::wstring& keyName, int modifier);

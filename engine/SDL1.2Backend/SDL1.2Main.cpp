@@ -77,9 +77,11 @@ int main(int argc, char** argv) {
     // who started it from a terminal reads why there.
     const int exitCode = app->hasStartFailed() ? 1 : 0;
     if (app->hasStartFailed()) {
-        const std::string line =
-            utf8::encode(appName + L": " + app->getStartFailure() + L" (details in " +
-                         DebugFile::instance().getFilePath().getPath() + L")");
+        const DebugFile& log = DebugFile::instance();
+        const std::wstring details = log.isWritten()
+                                         ? L" (details in " + log.getFilePath().getPath() + L")"
+                                         : std::wstring(L" (no debug log could be written)");
+        const std::string line = utf8::encode(appName + L": " + app->getStartFailure() + details);
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     params.reset();

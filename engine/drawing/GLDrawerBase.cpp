@@ -8,6 +8,7 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <string>
 
 using namespace drawergeometry;
 
@@ -42,12 +43,13 @@ GLDrawerBase::~GLDrawerBase() {
 void GLDrawerBase::initialiseWindow(int windowWidth, int windowHeight,
                                     const AppSettings& settings) {
     logUnlessReduced(L"Window dimensions: ", windowWidth, L"x", windowHeight);
-    logUnlessReduced(L"Drawing area dimensions: ", settings.drawingAreaWidth, L"x",
-                     settings.drawingAreaHeight);
     // The fixed-function forms log GLEW's result at every initialise, the shader drawer only
     // where it was initialised.
     if (glewloader::initialiseOnce() || form != Form::Shader) {
-        if (glewloader::result() != GLEW_OK) {
+        if (glewloader::loadedWithoutGlx()) {
+            drawerEntry(byForm(L"GLESDrawer: ", L"GLImmediateDrawer: ", L""),
+                        glewloader::withoutGlxText, glewloader::versionText());
+        } else if (glewloader::result() != GLEW_OK) {
             drawerEntry(byForm(L"GLESDrawer: Could not initialise GLEW: ",
                                L"GLImmediateDrawer: Could not initialise GLEW: ", L"GLEW error: "),
                         glewloader::errorText());
@@ -80,6 +82,9 @@ void GLDrawerBase::initialiseWindow(int windowWidth, int windowHeight,
     windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     drawingAreaSize = setup.drawingArea;
     viewport = setup.viewport;
+    // What the area came to, which differs from the asked size when the window's shape does.
+    logUnlessReduced(L"Drawing area dimensions: ", drawingAreaSize.x, L"x", drawingAreaSize.y);
+    logDriver();
     glViewport(0, 0, windowWidth, windowHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -91,6 +96,22 @@ void GLDrawerBase::initialiseWindow(int windowWidth, int windowHeight,
         glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
                    static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     }
+}
+
+void GLDrawerBase::logDriver() {
+    const auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value != nullptr ? value : "none");
+    };
+    const std::string vendor = text(GL_VENDOR);
+    const std::string renderer = text(GL_RENDERER);
+    const std::string version = text(GL_VERSION);
+    // Before OpenGL 2.0 the name is unknown to the driver: "none", and its error cleared.
+    const std::string shading = text(GL_SHADING_LANGUAGE_VERSION);
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    drawerEntry(byForm(L"GLESDrawer: ", L"GLImmediateDrawer: ", L""), L"OpenGL ", version,
+                L" from ", vendor, L", renderer ", renderer, L", GLSL ", shading, L".");
 }
 
 void GLDrawerBase::initialiseFrameBuffer(FrameBufferCalls::Source preferred) {

@@ -140,6 +140,8 @@ protected:
 
     // Sizes, GLEW, the texture limit and the viewport: the start of every initialise.
     void initialiseWindow(int windowWidth, int windowHeight, const AppSettings& settings);
+    // Which driver this is: the first thing a report of a wrong picture needs.
+    void logDriver();
     // Builds the frame buffer and its image with the entry points the driver has, the
     // preferred set first, and logs the outcome.
     void initialiseFrameBuffer(FrameBufferCalls::Source preferred);

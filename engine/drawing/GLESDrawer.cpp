@@ -26,7 +26,9 @@ void GLESDrawer::logGlewResult() {
     if (!glewloader::initialiseOnce()) {
         return;
     }
-    if (glewloader::result() != GLEW_OK) {
+    if (glewloader::loadedWithoutGlx()) {
+        logEntry(L"GLESDrawer: ", glewloader::withoutGlxText, glewloader::versionText());
+    } else if (glewloader::result() != GLEW_OK) {
         logEntry(L"GLESDrawer: Could not initialise GLEW: ", glewloader::errorText());
     } else {
         logEntry(L"GLESDrawer: GLEW initalised. Using version: ", glewloader::versionText());

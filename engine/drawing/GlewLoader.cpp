@@ -13,8 +13,6 @@ bool initialiseOnce() {
         return false;
     }
     done = true;
-    // Without a GLX display (SDL's offscreen driver) glewInit reports an error after it has
-    // already loaded the core and extension entry points, so drawing goes on either way.
     status = glewInit();
     return true;
 }
@@ -25,6 +23,10 @@ unsigned int result() {
 
 const char* errorText() {
     return reinterpret_cast<const char*>(glewGetErrorString(status));
+}
+
+bool loadedWithoutGlx() {
+    return status == GLEW_ERROR_NO_GLX_DISPLAY && glActiveTexture != nullptr;
 }
 
 const char* versionText() {

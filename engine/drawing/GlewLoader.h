@@ -10,5 +10,11 @@ unsigned int result();
 // GLEW's text for the result, or its version string on success.
 const char* errorText();
 const char* versionText();
+// Without a GLX display (native Wayland, SDL's offscreen driver) glewInit fails its GLX
+// look-up after it has loaded the OpenGL entry points, so drawing goes on: true then.
+bool loadedWithoutGlx();
+inline constexpr const wchar_t* withoutGlxText =
+    L"GLEW found no GLX display (not an X11 window), but it loaded the OpenGL entry points; "
+    L"drawing goes on. GLEW version: ";
 
 } // namespace glewloader

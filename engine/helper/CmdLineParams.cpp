@@ -55,7 +55,9 @@ void CmdLineParams::parse() {
                 param.callback->handleParam(param, value);
             }
             if (param.takesValue) {
-                config.values[param.shortFlag] = value;
+                const bool keep =
+                    param.callback == nullptr || param.callback->keepsValue(param, value);
+                config.values[param.shortFlag] = keep ? value : param.defaultValue;
             } else {
                 // A stored help flag would print the usage and quit at every later start.
                 config.values[param.shortFlag] = param.name == kHelpName ? L"0" : L"1";

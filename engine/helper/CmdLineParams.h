@@ -20,6 +20,11 @@ class CmdLineCallback {
 public:
     virtual ~CmdLineCallback() = default;
     virtual void handleParam(const CmdLineParam& param, const std::wstring& value) = 0;
+    // Whether a value from the command line may be stored in "config.txt": a value the
+    // callback refused would otherwise be refused again at every later start.
+    virtual bool keepsValue(const CmdLineParam& /*param*/, const std::wstring& /*value*/) const {
+        return true;
+    }
 };
 
 // Matches the registered options against the program's arguments and merges them with

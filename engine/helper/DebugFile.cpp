@@ -46,6 +46,10 @@ void DebugFile::redirect(const FilePath& path) {
     file.reset(new DebugFile(path));
 }
 
+bool DebugFile::isWritten() const {
+    return !hasFailed() && getFilePath().exists();
+}
+
 void DebugFile::writeOut() {
     std::lock_guard<std::recursive_mutex> guard(lock);
     std::wstring text = str();

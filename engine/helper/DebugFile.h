@@ -18,6 +18,9 @@ public:
     // Writes the collected text to the file and empties the buffer.
     void writeOut();
 
+    // Whether the log is on disk: false when its folder or file could not be written.
+    bool isWritten() const;
+
     // Makes entries from now on go to a fresh file at path (tests keep their logs apart).
     static void redirect(const FilePath& path);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,19 +42,81 @@ std::string xdgFolder(const char* variable, const char* fallbackUnderHome) {
     return home + "/" + fallbackUnderHome;
 }
 
+bool contains(const std::string& folder, const std::string& path) {
+    return folder.size() > 1 && path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// The folder that must already exist for path to be made below it: the home for a path in
+// it, else the parent of the XDG base folder that holds it; empty for a path under neither.
+std::string anchorOf(const std::string& path) {
+    std::string home = homeUtf8();
+    while (home.size() > 1 && home.back() == '/') {
+        home.pop_back();
+    }
+    if (contains(home, path)) {
+        return home;
+    }
+    std::string best;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
+        const std::string folder = environment(variable);
+        if (folder.empty() || folder.front() != '/') {
+            continue;
+        }
+        const std::string parent = folder.substr(0, folder.find_last_of('/'));
+        if (contains(parent, path) && parent.size() > best.size()) {
+            best = parent;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 bool makeFolders(const std::string& path) {
     if (path.empty()) {
         return false;
     }
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-    }
-    ::mkdir(path.c_str(), 0755);
+    const std::string anchor = anchorOf(path);
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (!anchor.empty()) {
+        // A missing home is not ours to make: whoever runs the game without one meant it.
+        if (::stat(anchor.c_str(), &info) != 0) {
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+    }
+    int lastError = 0;
+    for (size_t slash = path.find('/', anchor.empty() ? 1 : anchor.size() + 1);
+         slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (::mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST) {
+            lastError = errno;
+        }
+    }
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+        lastError = errno;
+    }
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return true;
+    }
+    errno = lastError != 0 ? lastError : ENOTDIR;
+    return false;
+}
+
+std::string folderProblem(const std::string& folder) {
+    if (folder.empty()) {
+        return "no home folder is known";
+    }
+    if (!makeFolders(folder)) {
+        return std::strerror(errno);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
 }
 
 std::wstring homeFolder() {

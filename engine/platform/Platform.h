@@ -27,7 +27,12 @@ std::wstring homeFolder();
 // Takes effect for windows opened afterwards; a class already set in the environment wins.
 void setWindowClass(const std::string& className);
 
-// Creates every missing folder of path (like mkdir -p); true when it exists afterwards.
+// Creates the missing folders of path (like mkdir -p), but never the home or anything above
+// it (nor above an XDG base folder set outside the home); true when path exists afterwards,
+// else errno says why.
 bool makeFolders(const std::string& path);
+
+// Why files cannot be written in folder, made as makeFolders makes it; empty when they can.
+std::string folderProblem(const std::string& folder);
 
 } // namespace platform

@@ -39,10 +39,16 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
                      1.0f);
     drawer->drawText(L"Click to Start/[Escape] to Quit", L"Font0", promptCache,
                      TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
-    if (bestReplay || !replayNote.empty()) {
-        drawer->drawText(bestReplay ? L"[R] to Watch the Best Run" : replayNote, L"Font1",
-                         replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1, 1.0f, white,
-                         1.0f);
+    // A game that cannot save says so where the replay line goes: it matters more.
+    const std::wstring savingNote = globalData && !globalData->savingProblem.empty()
+                                        ? L"Scores will not be kept: " + globalData->savingProblem
+                                        : std::wstring();
+    if (!savingNote.empty() || bestReplay || !replayNote.empty()) {
+        drawer->drawText(!savingNote.empty() ? savingNote
+                         : bestReplay        ? L"[R] to Watch the Best Run"
+                                             : replayNote,
+                         L"Font1", replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1,
+                         1.0f, white, 1.0f);
     }
 
     if (fadeIn > 0.0f) {

@@ -104,6 +104,21 @@ TEST_F(ConfigTest, FirstRunWithoutArgumentsWritesTheSixDefaults) {
     EXPECT_EQ(readBytes(configPath()), kBom + "-a SDL\n-h -1\n-help 0\n-m 0\n-w -1\n-win 0\n");
 }
 
+// A value the receiver refuses is not stored: it would be refused at every later start.
+TEST_F(ConfigTest, FirstRunStoresTheDefaultForAValueTheReceiverRefuses) {
+    class Refusing : public RecordingCallback {
+    public:
+        bool keepsValue(const CmdLineParam& param, const std::wstring& value) const override {
+            return param.name != L"height" || value != L"0";
+        }
+    } receiver;
+    CmdLineParams params({L"-win", L"-w", L"640", L"-h", L"0"});
+    addApplicationOptions(params, &receiver);
+    params.parse();
+    EXPECT_EQ(receiver.calls, (Calls{{L"width", L"640"}, {L"height", L"0"}, {L"window", L""}}));
+    EXPECT_EQ(readBytes(configPath()), kBom + "-a SDL\n-h -1\n-help 0\n-m 0\n-w 640\n-win 1\n");
+}
+
 struct MergeCase {
     const char* label;
     std::string stored; // empty: no "config.txt" before the run

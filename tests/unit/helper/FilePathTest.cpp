@@ -1,6 +1,7 @@
 #include "helper/FilePath.h"
 #include "HelperTestTools.h"
 #include "helper/Utf8.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -210,18 +211,108 @@ INSTANTIATE_TEST_SUITE_P(
                                 "~/.local/share/fonts"}),
     [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.label); });
 
-TEST(FolderMappingBases, MissingBaseFoldersAreCreatedButNotTheLastLevel) {
-    const std::string base = TestEnvironment::root() + "/mapping-bases";
-    EnvOverride config("XDG_CONFIG_HOME", base + "/config/deep");
-    EnvOverride state("XDG_STATE_HOME", base + "/state/deep");
+struct BaseCase {
+    const char* label;
+    // Made before the folders are asked for ("" for none); '@' is the test's own folder.
+    const char* existing;
+    const char* home;
+    const char* configHome; // nullptr: unset
+    const char* stateHome;
+    // Whether each is a folder afterwards.
+    std::vector<std::pair<const char*, bool>> expected;
+};
+
+class FolderMappingBases : public testing::TestWithParam<BaseCase> {};
+
+// A base folder is made when what holds it is there; a missing home is never made, nor any
+// folder above a base folder set outside the home.
+TEST_P(FolderMappingBases, CreatesOnlyBelowWhatExists) {
+    const BaseCase& c = GetParam();
+    const std::string base = TestEnvironment::root() + "/mapping-bases-" + c.label;
+    const auto at = [&](const char* text) { return base + (text + 1); };
+    if (*c.existing != '\0') {
+        std::filesystem::create_directories(at(c.existing));
+    }
+    EnvOverride home("HOME", at(c.home));
+    EnvOverride config("XDG_CONFIG_HOME",
+                       c.configHome ? std::optional<std::string>(at(c.configHome)) : std::nullopt);
+    EnvOverride state("XDG_STATE_HOME",
+                      c.stateHome ? std::optional<std::string>(at(c.stateHome)) : std::nullopt);
     FilePath::getUserFolder();
     FilePath::getProfileFolder();
-    EXPECT_TRUE(std::filesystem::is_directory(base + "/config/deep"));
-    EXPECT_FALSE(std::filesystem::exists(base + "/config/deep/Glintmere"));
-    EXPECT_TRUE(std::filesystem::is_directory(base + "/state/deep"));
-    EXPECT_FALSE(std::filesystem::exists(base + "/state/deep/Glintmere"));
+    for (const auto& [folder, made] : c.expected) {
+        EXPECT_EQ(std::filesystem::is_directory(at(folder)), made) << folder;
+    }
     std::filesystem::remove_all(base);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderMappingBases,
+    testing::Values(BaseCase{"home",
+                             "@/home",
+                             "@/home",
+                             nullptr,
+                             nullptr,
+                             {{"@/home/.config", true},
+                              {"@/home/.local/state", true},
+                              {"@/home/.config/Glintmere", false},
+                              {"@/home/.local/state/Glintmere", false}}},
+                    BaseCase{"missingHome", "@", "@/home", nullptr, nullptr, {{"@/home", false}}},
+                    BaseCase{"xdgSet",
+                             "@/xdg",
+                             "@/home",
+                             "@/xdg/config",
+                             "@/xdg/state",
+                             {{"@/xdg/config", true}, {"@/xdg/state", true}, {"@/home", false}}},
+                    BaseCase{"xdgParentMissing",
+                             "@",
+                             "@/home",
+                             "@/gone/config",
+                             "@/gone/state",
+                             {{"@/gone", false}}}),
+    [](const testing::TestParamInfo<BaseCase>& info) { return std::string(info.param.label); });
+
+struct ProblemCase {
+    const char* label;
+    // Prepares the test's folder; returns the folder to ask about.
+    std::function<std::string(const std::string& base)> prepare;
+    const char* expected; // "" for none
+};
+
+class FolderProblems : public testing::TestWithParam<ProblemCase> {};
+
+TEST_P(FolderProblems, SaysWhyNothingCanBeKept) {
+    const ProblemCase& c = GetParam();
+    const std::string base = TestEnvironment::root() + "/problems-" + c.label;
+    std::filesystem::create_directories(base);
+    EnvOverride home("HOME", base + "/home");
+    EnvOverride config("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(platform::folderProblem(c.prepare(base)), c.expected);
+    std::filesystem::remove_all(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderProblems,
+    testing::Values(ProblemCase{"writable",
+                                [](const std::string& base) {
+                                    std::filesystem::create_directories(base + "/home");
+                                    return base + "/home/.config/Glintmere";
+                                },
+                                ""},
+                    ProblemCase{
+                        "missingHome",
+                        [](const std::string& base) { return base + "/home/.config/Glintmere"; },
+                        "No such file or directory"},
+                    ProblemCase{"fileInTheWay",
+                                [](const std::string& base) {
+                                    std::filesystem::create_directories(base + "/home");
+                                    writeBytes(base + "/home/.config", "not a folder");
+                                    return base + "/home/.config/Glintmere";
+                                },
+                                "Not a directory"},
+                    ProblemCase{"noHomeKnown", [](const std::string&) { return std::string(); },
+                                "no home folder is known"}),
+    [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.label); });
 
 TEST(FolderMappingFonts, UserFolderThenTheSystemFolders) {
     EnvOverride data("XDG_DATA_HOME", "/data-home");
