@@ -12,11 +12,16 @@ from glintmere_e2e import E2ETestCase
 FALLBACK = "GLESDrawer not supported. Falling back to GLImmediateDrawer"
 
 # Lines only the drawer of each kind writes at start-up.
-SHADER_LINES = ["GLESDrawer: Window dimensions: 1280x720", "GLESDrawer: Loading default shader.",
+# What every start says it ran on.
+DRIVER_LINES = ["SDL1.2Application: SDL video driver: x11."]
+SHADER_LINES = DRIVER_LINES + [
+                "GLESDrawer: Window dimensions: 1280x720", "GLESDrawer: OpenGL ",
+                "GLESDrawer: Loading default shader.",
                 "GLESDrawer: Default shader loaded.", "GLESDrawer: fillRect() VAO initialised.",
                 "GLESDrawer: drawSubImage()/drawTiledImage() VAO initialised.",
                 "GLESDrawer: Connected line VAO initialised.", "GLESDrawer: Frame buffer initialised."]
-FULL_IMMEDIATE_LINES = ["GLImmediateDrawer: Window dimensions: 1280x720",
+FULL_IMMEDIATE_LINES = DRIVER_LINES + ["GLImmediateDrawer: Window dimensions: 1280x720",
+                        "GLImmediateDrawer: OpenGL ",
                         "GLImmediateDrawer: Drawing area dimensions: 1280x720",
                         "GLImmediateDrawer: GLEW initalised. Using version: ",
                         "GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = ",

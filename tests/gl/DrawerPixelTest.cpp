@@ -545,12 +545,17 @@ TEST(GLImmediateDrawer, FormsLogDifferently) {
     const std::vector<Case> cases = {
         {false,
          {"GLImmediateDrawer: Window dimensions: 1280x720",
+          // The offscreen driver has no GLX display, as native Wayland has none.
+          "GLImmediateDrawer: GLEW found no GLX display (not an X11 window), but it loaded the "
+          "OpenGL entry points; drawing goes on. GLEW version: ",
+          "GLImmediateDrawer: Drawing area dimensions: 1280x720",
+          "GLImmediateDrawer: OpenGL ",
           "GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = ",
           "GLImmediateDrawer: Frame buffer initialised.",
           "GLImmediateDrawer: Single image -default-line- loaded.",
           "GLImmediateDrawer: canSupport(FrameBuffer): 1",
           "GLImmediateDrawer: Could not find image Ghost to release."},
-         {}},
+         {"Could not initialise GLEW"}},
         {true,
          {"\nGL_MAX_TEXTURE_SIZE = ", "\nGL_TEXTURE_WIDTH = ", "canSupport(FrameBuffer) => 1",
           "GLImmediateDrawer: Could not find image <Ghost> to release."},
