@@ -3,6 +3,8 @@
 #include "helper/DebugFile.h"
 #include "sound/AudioDevice.h"
 
+#include <chrono>
+
 AudioKeeper::AudioKeeper(AudioDevice& device, BackendThread::Creator* threads,
                          const AudioWatch::Timing& timing)
     : device(device), threads(threads), watch(timing) {}
@@ -57,7 +59,11 @@ void AudioKeeper::frame(std::uint64_t nowMs) {
 
 int AudioKeeper::reopenEntry(void* data) {
     auto* keeper = static_cast<AudioKeeper*>(data);
+    const auto begin = std::chrono::steady_clock::now();
     keeper->reopenOpened = keeper->device.reopen();
+    keeper->reopenMillis = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - begin)
+                                                .count());
     keeper->reopenDone.store(true, std::memory_order_release);
     return 0;
 }
@@ -67,12 +73,12 @@ void AudioKeeper::reopenFinished(std::uint64_t nowMs) {
     reopenThread->waitToFinish();
     reopenThread.reset();
     if (reopenOpened) {
-        logEntry(L"AudioKeeper: The audio device is open again.");
+        logEntry(L"AudioKeeper: The audio device is open again (in ", reopenMillis, L" ms).");
         watch.playing(nowMs, beats.load(std::memory_order_relaxed));
     } else {
         watch.reopenFailed(nowMs);
-        logEntry(L"AudioKeeper: Could not open the audio device again; next try in ",
-                 watch.retryDelayMs() / 1000.0, L" s.");
+        logEntry(L"AudioKeeper: Could not open the audio device again (in ", reopenMillis,
+                 L" ms); next try in ", watch.retryDelayMs() / 1000.0, L" s.");
     }
 }
 

@@ -48,5 +48,6 @@ private:
     std::atomic<bool> reopenDone{false};
     // Written by the reopen thread before reopenDone, read after it.
     bool reopenOpened = false;
+    int reopenMillis = 0;
     bool saidNoThreads = false;
 };

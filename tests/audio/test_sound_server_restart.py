@@ -16,7 +16,7 @@ from test_game import GameSession
 LOST = "AudioKeeper: The audio output is gone"
 STALLED = "AudioKeeper: The audio device stopped calling back"
 REOPENING = "AudioKeeper: Opening the audio device again."
-REOPENED = "AudioKeeper: The audio device is open again."
+REOPENED = "AudioKeeper: The audio device is open again (in "
 PULSE_DRIVER = "SDL1.2AudioDevice: Playing through SDL's pulseaudio driver"
 
 
@@ -108,7 +108,8 @@ class SoundServerRestartTest(E2ETestCase):
         self.wait_for(lambda: any(m.startswith((LOST, STALLED))
                                   for m in self.session.log_messages()), "the loss's log line")
         self.server.start("second")
-        self.wait_for(lambda: REOPENED in self.session.log_messages(), "the reopen", timeout=30)
+        self.wait_for(lambda: any(m.startswith(REOPENED) for m in self.session.log_messages()),
+                      "the reopen", timeout=30)
         # The first run may have ended meanwhile; a click then starts another, which fires.
         runs = len(game.states())
         game.session.xdotool("mousemove", "--window", game.window, "640", "360", "click", "1")
@@ -126,7 +127,8 @@ class SoundServerRestartTest(E2ETestCase):
         self.assertEqual(sum(m.startswith((LOST, STALLED)) for m in messages), 1, detail)
         self.assertIn(REOPENING, messages)
         loss = next(i for i, m in enumerate(messages) if m.startswith((LOST, STALLED)))
-        self.assertLess(loss, messages.index(REOPENED), detail)
+        reopened = next(i for i, m in enumerate(messages) if m.startswith(REOPENED))
+        self.assertLess(loss, reopened, detail)
         # The driver is named when the audio opens, and again when it opens anew.
         self.assertEqual(sum(m.startswith(PULSE_DRIVER) for m in messages), 2, detail)
 
