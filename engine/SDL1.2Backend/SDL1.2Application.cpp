@@ -8,6 +8,7 @@
 #include "drawing/DrawerGeometry.h"
 #include "helper/DebugFile.h"
 #include "helper/ScreenshotFile.h"
+#include "helper/Thread.h"
 #include "helper/Utf8.h"
 #include "platform/Platform.h"
 #include "sound/Sounder.h"
@@ -49,6 +50,9 @@ std::uint64_t nowMicros() {
 SDL1_2Application::SDL1_2Application() = default;
 
 SDL1_2Application::~SDL1_2Application() {
+    if (audioKeeper) {
+        audioKeeper->finish();
+    }
     if (audioDevice) {
         audioDevice->stop();
     }
@@ -224,8 +228,11 @@ void SDL1_2Application::reloadAfterContextLoss() {
 
 void SDL1_2Application::startAudio() {
     audioDevice = createAudioDevice(audioApi, this);
+    audioKeeper = std::make_unique<AudioKeeper>(*audioDevice, BackendThread::getCreator());
     sounder = appSettings.createSounder();
-    startAudioDevice(*audioDevice, *sounder, mute);
+    if (startAudioDevice(*audioDevice, *sounder, mute)) {
+        audioKeeper->started(nowMicros() / 1000);
+    }
 }
 
 void SDL1_2Application::formatGranted(int inputs, int outputs, double sampleRate) {
@@ -235,6 +242,9 @@ void SDL1_2Application::formatGranted(int inputs, int outputs, double sampleRate
 }
 
 void SDL1_2Application::process(const float* input, float* output, int frames) {
+    if (audioKeeper) {
+        audioKeeper->beat();
+    }
     if (sounder) {
         sounder->process(input, output, frames);
     }
@@ -264,6 +274,9 @@ int SDL1_2Application::run() {
         }
         SDL_GL_SwapBuffers();
         ++frames;
+        if (audioKeeper) {
+            audioKeeper->frame(nowMicros() / 1000);
+        }
         if (currentState->wantsLowFrameRate()) {
             frameRateWatch.restart();
             restUntilNextFrame();
@@ -474,6 +487,9 @@ void SDL1_2Application::changeState(const std::wstring& name) {
     currentState.reset();
     currentState = found->second->create(this, sounder);
     loading = false;
+    if (audioKeeper) {
+        audioKeeper->calmMoment();
+    }
     frameRateWatch.restart();
     logEntry(L"SDL1_2Application: New state created: ", key);
 }
@@ -524,7 +540,7 @@ void SDL1_2Application::handleParam(const CmdLineParam& param, const std::wstrin
     } else if (param.name == L"mute") {
         mute = true;
     } else if (param.name == L"audioAPI") {
-        audioApi = value;
+        audioApi = canonicalAudioApi(value);
     } else if (param.name == L"help") {
         helpRequested = true;
         quit();

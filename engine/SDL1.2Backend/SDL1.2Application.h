@@ -9,6 +9,7 @@
 #include "helper/Floats.h"
 #include "helper/FrameRateWatch.h"
 #include "sound/AudioDevice.h"
+#include "sound/AudioKeeper.h"
 
 #include <SDL/SDL.h>
 
@@ -92,6 +93,8 @@ private:
     std::shared_ptr<GlobalData> globalData;
     TwoFloats drawingAreaSize{0.0f, 0.0f};
     std::shared_ptr<AudioDevice> audioDevice;
+    // Opens the device again after its sound server went away; made with the device.
+    std::unique_ptr<AudioKeeper> audioKeeper;
     std::shared_ptr<Drawer> drawer;
     std::shared_ptr<Sounder> sounder;
     SDL1_2KeyManager keyManager;

@@ -5,6 +5,20 @@
 #include "sound/PortAudioDevice.h"
 #include "sound/Sounder.h"
 
+#include <cwctype>
+
+std::wstring canonicalAudioApi(const std::wstring& name) {
+    std::wstring lower;
+    for (wchar_t c : name) {
+        lower += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+    const std::wstring canonical = lower == L"sdl" ? L"SDL" : PortAudioDevice::canonicalName(name);
+    if (canonical != name) {
+        logEntry(L"SDL1.2Application: Audio API \"", name, L"\" taken as \"", canonical, L"\".");
+    }
+    return canonical;
+}
+
 std::shared_ptr<AudioDevice> createAudioDevice(const std::wstring& audioApi,
                                                AudioDeviceCallback* callback) {
     std::shared_ptr<AudioDevice> device;
@@ -20,20 +34,23 @@ std::shared_ptr<AudioDevice> createAudioDevice(const std::wstring& audioApi,
     return device;
 }
 
-void startAudioDevice(AudioDevice& device, Sounder& sounder, bool mute) {
+bool startAudioDevice(AudioDevice& device, Sounder& sounder, bool mute) {
     sounder.setFormat(device.getNumInputs(), device.getNumOutputs(), device.getSampleRate());
     logEntry(L"SDL1.2Application: Sounder initialised.");
 
     // From a successful start the audio thread reads the sounder, so the sounder is not
     // written here any more: a granted format reached it through the callback beforehand.
+    bool started = false;
     if (mute) {
         logEntry(L"SDL1.2Application: Mute is on; the audio device is not started.");
     } else if (device.start()) {
         logEntry(L"SDL1.2Application: Audio device started.");
+        started = true;
     } else {
         logEntry(L"SDL1.2Application: Could not start audio device.");
     }
     logEntry(L"SDL1.2Application: Audio device num channels: ", device.getNumInputs(), L"(in) ",
              device.getNumOutputs(), L"(out)");
     logEntry(L"SDL1.2Application: Audio device samplerate: ", device.getSampleRate());
+    return started;
 }

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +18,23 @@ void sdlAudioCallback(void* userData, Uint8* stream, int length) {
 }
 
 constexpr int framesPerBlock = 4096;
+
+// sdl12-compat answers SDL_GetAudioStatus from a record of its own, which still says playing
+// after SDL2 has given up on an output whose sound server went away (SDL2 then keeps calling
+// back into a buffer nobody hears). SDL2, already loaded underneath, knows: its device 1 is
+// the one SDL_OpenAudio opens.
+using DeviceStatusFunction = int (*)(std::uint32_t);
+constexpr std::uint32_t legacyDeviceId = 1;
+
+DeviceStatusFunction sdl2DeviceStatus() {
+    static const DeviceStatusFunction function = [] {
+        void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        return sdl2 != nullptr
+                   ? reinterpret_cast<DeviceStatusFunction>(dlsym(sdl2, "SDL_GetAudioDeviceStatus"))
+                   : nullptr;
+    }();
+    return function;
+}
 
 } // namespace
 
@@ -73,7 +92,40 @@ bool SDL1_2AudioDevice::start() {
     SDL_UnlockAudio();
     SDL_PauseAudio(0);
     running = true;
+    // The first question about missing sound: which of SDL's drivers (pulseaudio, pipewire,
+    // alsa...) plays it, and in what blocks.
+    char driver[64] = {};
+    const char* name = SDL_AudioDriverName(driver, sizeof(driver));
+    logEntry(L"SDL1.2AudioDevice: Playing through SDL's ", name != nullptr ? name : "unknown",
+             L" driver, ", static_cast<int>(obtained->channels), L" channels at ", obtained->freq,
+             L" Hz in blocks of ", static_cast<int>(obtained->samples), L" frames.");
     return true;
+}
+
+bool SDL1_2AudioDevice::reopen() {
+    stop();
+    // SDL's audio keeps the connection to the sound server it made when it started; a server
+    // that went away and came back is found only by starting SDL's audio afresh.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        std::wstring error;
+        UTF8File::charToWstring(SDL_GetError(), error);
+        logEntry(L"SDL1.2AudioDevice: Could not start SDL audio: ", error);
+        return false;
+    }
+    return start();
+}
+
+bool SDL1_2AudioDevice::outputLost() {
+    if (!running) {
+        return false;
+    }
+    if (const DeviceStatusFunction status = sdl2DeviceStatus()) {
+        return status(legacyDeviceId) == SDL_AUDIO_STOPPED;
+    }
+    return SDL_GetAudioStatus() == SDL_AUDIO_STOPPED;
 }
 
 void SDL1_2AudioDevice::stop() {

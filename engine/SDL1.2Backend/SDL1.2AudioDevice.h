@@ -17,6 +17,8 @@ public:
     void setApi(const std::wstring& name) override;
     bool start() override;
     void stop() override;
+    bool reopen() override;
+    bool outputLost() override;
 
     // Converts one block of the SDL stream (little-endian signed 16-bit samples) through the
     // callback. Called by SDL's audio callback on its audio thread.

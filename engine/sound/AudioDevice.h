@@ -32,6 +32,15 @@ public:
     virtual bool start() = 0;
     // Closes the output; harmless on a stopped device.
     virtual void stop() = 0;
+    // Closes the output and opens it afresh, finding a sound server that came back. May take
+    // a good part of a second, so it is not called from the frame thread.
+    virtual bool reopen() {
+        stop();
+        return start();
+    }
+    // Whether the back end says its output has gone while it may still be calling back (SDL
+    // keeps calling into a buffer nobody hears once its sound server has gone). Main thread.
+    virtual bool outputLost() { return false; }
     virtual int getNumInputs() { return numInputs; }
     virtual int getNumOutputs() { return numOutputs; }
     virtual double getSampleRate() { return sampleRate; }

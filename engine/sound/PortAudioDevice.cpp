@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 
 namespace {
 
@@ -25,16 +26,70 @@ constexpr HostApiName hostApiNames[] = {
     {L"WASAPI", paWASAPI},
 };
 
+bool sameIgnoringCase(const std::wstring& a, const wchar_t* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != L'\0'; ++i) {
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == L'\0';
+}
+
+const wchar_t* nameOf(int hostApi) {
+    for (const HostApiName& entry : hostApiNames) {
+        if (entry.id == hostApi) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring widen(const char* text) {
+    std::wstring wide;
+    UTF8File::charToWstring(text != nullptr ? text : "", wide);
+    return wide;
+}
+
+// The host APIs this PortAudio found, with their device counts: what a player can name instead.
+std::wstring hostApisHere() {
+    std::wstring list;
+    const PaHostApiIndex count = Pa_GetHostApiCount();
+    for (PaHostApiIndex i = 0; i < count; ++i) {
+        const PaHostApiInfo* info = Pa_GetHostApiInfo(i);
+        if (info == nullptr) {
+            continue;
+        }
+        const wchar_t* name = nameOf(info->type);
+        list += (list.empty() ? L"" : L", ") +
+                (name != nullptr ? std::wstring(name) : widen(info->name)) + L" (" +
+                std::to_wstring(info->deviceCount) + L" devices)";
+    }
+    return list.empty() ? L"none" : list;
+}
+
 } // namespace
+
+std::wstring PortAudioDevice::canonicalName(const std::wstring& name) {
+    for (const HostApiName& entry : hostApiNames) {
+        if (sameIgnoringCase(name, entry.name)) {
+            return entry.name;
+        }
+    }
+    return name;
+}
 
 PortAudioDevice::~PortAudioDevice() {
     stop();
 }
 
 void PortAudioDevice::setApi(const std::wstring& name) {
-    hostApi = paDirectSound;
+    // The setting outlives the run in config.txt, so "alsa" is taken for ALSA rather than left
+    // to silence every later start.
+    apiName = name;
+    hostApi = noSuchApi;
     for (const HostApiName& entry : hostApiNames) {
-        if (name == entry.name) {
+        if (sameIgnoringCase(name, entry.name)) {
             hostApi = entry.id;
         }
     }
@@ -49,21 +104,31 @@ bool PortAudioDevice::start() {
         return false;
     }
 
-    const PaHostApiIndex apiIndex =
-        Pa_HostApiTypeIdToHostApiIndex(static_cast<PaHostApiTypeId>(hostApi));
+    PaHostApiIndex apiIndex =
+        hostApi == noSuchApi
+            ? paHostApiNotFound
+            : Pa_HostApiTypeIdToHostApiIndex(static_cast<PaHostApiTypeId>(hostApi));
     if (apiIndex < 0) {
-        // The host API is not there: no message, but PortAudio is not left initialised.
-        Pa_Terminate();
-        return false;
-    }
-
-    for (const HostApiName& entry : hostApiNames) {
-        if (entry.id == hostApi) {
-            logEntry(L"PortAudioDevice: Using ", entry.name, L" API.");
+        // A named API that is not here (JACK without its server, a Windows API) would leave
+        // every later start silent too, since the name is kept in config.txt: the default one
+        // plays instead.
+        const std::wstring reason =
+            hostApi == noSuchApi
+                ? L"There is no audio API called \"" + apiName + L"\""
+                : L"The " + std::wstring(nameOf(hostApi)) + L" API is not available here";
+        logEntry(L"PortAudioDevice: ", reason, L"; the APIs here: ", hostApisHere(), L".");
+        apiIndex = Pa_GetDefaultHostApi();
+        if (apiIndex < 0) {
+            logEntry(L"PortAudioDevice Error: No audio API to use instead.");
+            Pa_Terminate();
+            return false;
         }
     }
 
     const PaHostApiInfo* apiInfo = Pa_GetHostApiInfo(apiIndex);
+    if (const wchar_t* name = apiInfo != nullptr ? nameOf(apiInfo->type) : nullptr) {
+        logEntry(L"PortAudioDevice: Using ", name, L" API.");
+    }
     PaStreamParameters inputParameters{};
     inputParameters.device = apiInfo != nullptr ? apiInfo->defaultInputDevice : paNoDevice;
     inputParameters.channelCount = numInputs;
@@ -99,6 +164,7 @@ bool PortAudioDevice::start() {
         std::wstring text;
         UTF8File::charToWstring(Pa_GetErrorText(error), text);
         logEntry(text);
+        logEntry(L"PortAudioDevice: The APIs here: ", hostApisHere(), L".");
         Pa_Terminate();
         return false;
     }
@@ -110,7 +176,18 @@ bool PortAudioDevice::start() {
     }
     handle = stream;
     running = true;
+    const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
+    logEntry(L"PortAudioDevice: Playing through ",
+             widen(apiInfo != nullptr ? apiInfo->name : nullptr), L" on \"",
+             widen(outputInfo != nullptr ? outputInfo->name : nullptr), L"\", ",
+             streamInfo != nullptr ? static_cast<int>(streamInfo->outputLatency * 1000.0) : 0,
+             L" ms of output latency.");
     return true;
+}
+
+bool PortAudioDevice::outputLost() {
+    // PortAudio's callback thread ends the stream on an error it cannot get past.
+    return running && Pa_IsStreamActive(static_cast<PaStream*>(handle)) != 1;
 }
 
 void PortAudioDevice::stop() {

@@ -42,16 +42,34 @@ class NoSoundTest(SoundChainTestCase):
         size = os.path.getsize(self.disk_file) if os.path.exists(self.disk_file) else 0
         self.assertEqual(size, 0, "SDL's disk device received samples")
 
-    def test_unavailable_host_api_fails_quietly(self):
-        # No JACK server runs here; the host API is missing and PortAudio says nothing.
-        messages = self.runs_silently("-a", "JACK")
-        self.assert_in_order(messages,
-                             "SDL1.2Application: Using PortAudioDevice for sound.",
-                             "SDL1.2Application: Sounder initialised.",
-                             "SDL1.2Application: Could not start audio device.",
-                             "SDL1.2Application: Initialisation complete.")
-        self.assertFalse(any(m.startswith("PortAudioDevice") for m in messages), "\n".join(messages))
-        self.assert_disk_file_empty()
+    def test_a_missing_or_misspelt_api_says_why_and_tries_alsa(self):
+        # No JACK server runs here, and no API is called Pulse: the log says so with the APIs
+        # that are here, and the default one (ALSA) is tried instead. A name in another case
+        # is taken for the API it names. Kept in config.txt, none of these may silence every
+        # later start without a word.
+        config = self.write_alsa_config(NO_CARD_CONFIG)
+        cases = [
+            ("JACK", "PortAudioDevice: The JACK API is not available here; the APIs here: ALSA ("),
+            ("Pulse", 'PortAudioDevice: There is no audio API called "Pulse"; the APIs here: ALSA ('),
+            ("alsa", 'SDL1.2Application: Audio API "alsa" taken as "ALSA".'),
+        ]
+        for api, reason in cases:
+            with self.subTest(api=api):
+                self.session.clear_logs()
+                messages = self.runs_silently("-a", api, env={"ALSA_CONFIG_PATH": config})
+                found = [m for m in messages if m.startswith(reason)]
+                self.assertEqual(len(found), 1, "\n".join(messages))
+                self.assertLess(messages.index(found[0]),
+                                messages.index("PortAudioDevice: Using ALSA API."))
+                self.assert_in_order(messages,
+                                     "SDL1.2Application: Using PortAudioDevice for sound.",
+                                     "PortAudioDevice: Using ALSA API.",
+                                     "PortAudioDevice Error: Could not open stream.",
+                                     "SDL1.2Application: Could not start audio device.",
+                                     "SDL1.2Application: Initialisation complete.")
+                self.assertTrue(any(m.startswith("PortAudioDevice: The APIs here: ALSA (")
+                                    for m in messages), "\n".join(messages))
+                self.assert_disk_file_empty()
 
     def test_machine_without_a_sound_card(self):
         config = self.write_alsa_config(NO_CARD_CONFIG)

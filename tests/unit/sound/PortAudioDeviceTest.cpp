@@ -128,7 +128,7 @@ TEST_F(PortAudioFileDeviceTest, StartsOnceAndStopsCallingBackAfterStop) {
     EXPECT_FALSE(portAudioInitialised());
 }
 
-TEST(PortAudioDeviceApiTest, NamesSelectHostApisExactly) {
+TEST(PortAudioDeviceApiTest, NamesSelectHostApisWhateverTheirCase) {
     const std::pair<const wchar_t*, int> cases[] = {
         {L"DirectSound", paDirectSound},
         {L"MME", paMME},
@@ -139,11 +139,13 @@ TEST(PortAudioDeviceApiTest, NamesSelectHostApisExactly) {
         {L"WDM", paWDMKS},
         {L"JACK", paJACK},
         {L"WASAPI", paWASAPI},
-        {L"wasapi", paDirectSound},
-        {L"alsa", paDirectSound},
-        {L"SDL", paDirectSound},
-        {L"", paDirectSound},
-        {L"ALSA ", paDirectSound},
+        {L"wasapi", paWASAPI},
+        {L"alsa", paALSA},
+        {L"Jack", paJACK},
+        {L"SDL", PortAudioDevice::noSuchApi},
+        {L"", PortAudioDevice::noSuchApi},
+        {L"ALSA ", PortAudioDevice::noSuchApi},
+        {L"ALS", PortAudioDevice::noSuchApi},
     };
     for (const auto& [name, id] : cases) {
         PortAudioDevice device;
@@ -151,27 +153,62 @@ TEST(PortAudioDeviceApiTest, NamesSelectHostApisExactly) {
         device.setApi(name);
         EXPECT_EQ(device.getHostApi(), id) << std::wstring(name).size();
     }
+    EXPECT_EQ(PortAudioDevice::canonicalName(L"oss"), L"OSS");
+    EXPECT_EQ(PortAudioDevice::canonicalName(L"coreaudio"), L"CoreAudio");
+    EXPECT_EQ(PortAudioDevice::canonicalName(L"Pulse"), L"Pulse");
 }
 
-// Host APIs that this PortAudio does not have, or that have no server running.
-class PortAudioMissingApiTest : public testing::TestWithParam<const wchar_t*> {};
+// Host APIs that this PortAudio does not have, or that have no server running, and names of
+// none at all: the reason and the APIs that are here go to the log, and the default API is
+// tried instead.
+struct MissingApiCase {
+    const wchar_t* api;
+    const char* reason;
+};
 
-TEST_P(PortAudioMissingApiTest, StartFailsSilentlyAndLeavesPortAudioClosed) {
+class PortAudioMissingApiTest : public testing::TestWithParam<MissingApiCase> {};
+
+TEST_P(PortAudioMissingApiTest, SaysWhyAndTriesTheDefaultApi) {
     useAlsaConfig(unopenableDefaultConfig);
     PortAudioDevice device;
-    device.setApi(GetParam());
+    device.setApi(GetParam().api);
     audiotest::SineCallback sine(440.0, 44100.0, 2);
     device.setCallback(&sine);
 
     const std::size_t mark = logMark();
+    // The default (ALSA here) has no device it can open either.
     EXPECT_FALSE(device.start());
-    EXPECT_EQ(logSince(mark), "");
+    const std::string log = logSince(mark);
+    EXPECT_NE(
+        log.find(std::string("PortAudioDevice: ") + GetParam().reason + "; the APIs here: ALSA ("),
+        std::string::npos)
+        << log;
+    EXPECT_TRUE(logHas(mark, "PortAudioDevice: Using ALSA API.")) << log;
+    EXPECT_TRUE(logHas(mark, "PortAudioDevice Error: Could not open stream.")) << log;
     EXPECT_FALSE(portAudioInitialised());
     EXPECT_EQ(sine.blocks.load(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, PortAudioMissingApiTest,
-                         testing::Values(L"JACK", L"CoreAudio", L"WASAPI", L"wasapi"));
+INSTANTIATE_TEST_SUITE_P(
+    Apis, PortAudioMissingApiTest,
+    testing::Values(MissingApiCase{L"JACK", "The JACK API is not available here"},
+                    MissingApiCase{L"CoreAudio", "The CoreAudio API is not available here"},
+                    MissingApiCase{L"wasapi", "The WASAPI API is not available here"},
+                    MissingApiCase{L"Pulse", "There is no audio API called \"Pulse\""}));
+
+TEST_F(PortAudioFileDeviceTest, AMissingApiPlaysThroughTheDefaultOne) {
+    PortAudioDevice device;
+    device.setApi(L"JACK");
+    audiotest::SineCallback sine(440.0, 44100.0, 2);
+    device.setCallback(&sine);
+    ASSERT_TRUE(device.start());
+    std::this_thread::sleep_for(300ms);
+    device.stop();
+    const auto samples = audiotest::readFloatFile(outputPath);
+    ASSERT_GE(samples.size(), 2u * 4096u);
+    EXPECT_NEAR(audiotest::measureFrequency(audiotest::channel(samples, 2, 0), 44100.0), 440.0,
+                1.0);
+}
 
 struct NoDeviceCase {
     const wchar_t* api;
