@@ -12,10 +12,8 @@ TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
       globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())) {
     const FilePath best = ReplayFile::bestPath();
     if (!best.empty() && best.exists()) {
-        auto replay = std::make_shared<Replay>();
-        if (ReplayFile::read(best, *getDrawingAreaSize(), *replay, replayNote)) {
-            bestReplay = std::move(replay);
-        }
+        ReplayFormat::Header header;
+        bestOffered = ReplayFile::readHeader(best, *getDrawingAreaSize(), header, replayNote);
     }
 }
 
@@ -39,8 +37,8 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
                      1.0f);
     drawer->drawText(L"Click to Start/[Escape] to Quit", L"Font0", promptCache,
                      TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
-    if (bestReplay || !replayNote.empty()) {
-        drawer->drawText(bestReplay ? L"[R] to Watch the Best Run" : replayNote, L"Font1",
+    if (bestOffered || !replayNote.empty()) {
+        drawer->drawText(bestOffered ? L"[R] to Watch the Best Run" : replayNote, L"Font1",
                          replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1, 1.0f, white,
                          1.0f);
     }
@@ -56,9 +54,15 @@ void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyNam
         quit();
     } else if (isClickKey(action, keyName, modifier)) {
         changeState(L"GamePlayState");
-    } else if (keyName == L"r" && modifier == 0 && bestReplay && globalData) {
-        globalData->replayToWatch = bestReplay;
-        changeState(L"ReplayState");
+    } else if (keyName == L"r" && modifier == 0 && bestOffered && globalData) {
+        // A file refused now says why in place of the offer.
+        auto replay = std::make_shared<Replay>();
+        bestOffered =
+            ReplayFile::read(ReplayFile::bestPath(), *getDrawingAreaSize(), *replay, replayNote);
+        if (bestOffered) {
+            globalData->replayToWatch = std::move(replay);
+            changeState(L"ReplayState");
+        }
     }
 }
 
