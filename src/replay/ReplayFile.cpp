@@ -19,6 +19,11 @@ namespace {
 
 enum class Loaded { Whole, Unreadable, NotAFile, TooLarge };
 
+std::string tooLarge() {
+    return "it has more than the " + std::to_string(ReplayFormat::largestFile) +
+           " bytes a replay may have";
+}
+
 // Opened without waiting: a FIFO (or a device) under a replay's name would otherwise hold the
 // game until something writes to it. -1 with error set, or -2 for a file that is not a
 // regular one.
@@ -76,6 +81,12 @@ HeaderRead headerOf(const std::string& path, const TwoFloats* drawingAreaSize,
         return result;
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > ReplayFormat::largestFile) {
+        ::close(fd);
+        result.problem = ReplayFormat::Problem::TooLarge;
+        result.detail = tooLarge();
+        return result;
+    }
     std::string first;
     std::string last;
     if (!readAt(fd, 0, ReplayFormat::headerSize, first, error) ||
@@ -158,8 +169,7 @@ bool ReplayFile::read(const FilePath& path, const TwoFloats& drawingAreaSize, Re
         break;
     case Loaded::TooLarge:
         problem = ReplayFormat::Problem::TooLarge;
-        detail = "it has more than the " + std::to_string(ReplayFormat::largestFile) +
-                 " bytes a replay may have";
+        detail = tooLarge();
         break;
     case Loaded::Whole:
         problem = ReplayFormat::decode(bytes, drawingAreaSize, out, detail);
