@@ -311,6 +311,43 @@ TEST_F(ReplayStateTest, AHeldReplayShowsItsLastFrameUnderTheVeilWithNoLineToCont
               std::vector<std::string>(playing.end() - 3, playing.end()));
 }
 
+// The replay's own lines, and the veil when it is held, are drawn where they belong even while
+// the watched run shakes after a kill.
+TEST_F(ReplayStateTest, NothingDrawnAfterTheRunShakes) {
+    ReplayState player(&app, sounder, botRun());
+    const auto shiftAt = [&](const std::wstring& text) {
+        float shift = 0.0f;
+        for (const DrawCall& call : drawer->calls) {
+            if (call.operation == "translate") {
+                shift += call.points[0].x;
+            }
+            if (call.text == text) {
+                return shift;
+            }
+        }
+        ADD_FAILURE() << "no text";
+        return shift;
+    };
+    int shaken = 0;
+    while (!player.finished() && shaken < 3) {
+        player.update();
+        drawer->clear();
+        player.draw(drawer);
+        if (!drawer->callsTo("translate").empty()) {
+            ++shaken;
+            EXPECT_EQ(shiftAt(L"Replay"), 0.0f);
+        }
+    }
+    ASSERT_EQ(shaken, 3) << "the bot's run has no kill";
+    player.focusChanged(false);
+    player.update();
+    drawer->clear();
+    player.draw(drawer);
+    ASSERT_FALSE(drawer->callsTo("translate").empty());
+    EXPECT_EQ(shiftAt(L"Paused"), 0.0f);
+    EXPECT_EQ(shiftAt(L"Replay"), 0.0f);
+}
+
 TEST_F(ReplayStateTest, AWatchedPauseOffersNoClickToContinue) {
     // The keys bot pauses its run at frame 300 and goes on at 330: a click while watching
     // that stretch would leave for the title, so the veil says only "Paused".
