@@ -25,8 +25,10 @@ public:
     // Every block but the last is full.
     std::size_t blockCount() const { return blocks.size(); }
     std::string_view block(std::size_t k) const;
-    // What the blocks take from the heap.
-    std::size_t capacity() const { return blocks.size() * blockSize; }
+    // What the blocks and the list of them take from the heap.
+    std::size_t capacity() const {
+        return blocks.size() * blockSize + blocks.capacity() * sizeof(blocks[0]);
+    }
 
 private:
     std::vector<std::unique_ptr<char[]>> blocks;
