@@ -65,10 +65,8 @@ bool ReplayState::nextCall() {
     }
     if (!calls.next(call)) {
         // Only bytes nobody checked can get here: a file's are checked as it is read.
-        logEntry("ReplayState: Call ", calls.callsRead(),
-                 " of the replay does not parse; it "
-                 "stops after ",
-                 played, " frames.");
+        logEntry("ReplayState: A call of the replay does not parse; it stops after ", played,
+                 " frames.");
         stopped = true;
         return false;
     }

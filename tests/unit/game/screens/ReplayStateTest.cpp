@@ -348,6 +348,26 @@ TEST_F(ReplayStateTest, NothingDrawnAfterTheRunShakes) {
     EXPECT_EQ(shiftAt(L"Replay"), 0.0f);
 }
 
+// A file's calls are all checked as it is read; calls nobody checked that stop making sense
+// end the playback where they do, with a log line, instead of playing on.
+TEST_F(ReplayStateTest, CallsThatDoNotParseStopThePlaybackCleanly) {
+    Replay replay;
+    // Two updates, then a kind no call has.
+    replay.adoptCalls(std::string_view("\x00\x02\x0F", 3), 2, 10, 2);
+    helpertest::LogWatch log;
+    ReplayState player(&app, sounder, replay);
+    for (int frame = 0; frame < 5 && !player.finished(); ++frame) {
+        player.update();
+        player.draw(drawer);
+    }
+    EXPECT_TRUE(player.finished());
+    EXPECT_EQ(player.framesPlayed(), 2u);
+    EXPECT_EQ(log.count("ReplayState: A call of the replay does not parse; it stops after 2 "
+                        "frames."),
+              1u)
+        << log.added();
+}
+
 TEST_F(ReplayStateTest, AWatchedPauseOffersNoClickToContinue) {
     // The keys bot pauses its run at frame 300 and goes on at 330: a click while watching
     // that stretch would leave for the title, so the veil says only "Paused".
