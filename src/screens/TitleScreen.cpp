@@ -62,6 +62,9 @@ void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyNam
         if (bestOffered) {
             globalData->replayToWatch = std::move(replay);
             changeState(L"ReplayState");
+        } else {
+            // The line now reads otherwise: laid out afresh.
+            replayLineCache.glyphs.clear();
         }
     }
 }
