@@ -270,9 +270,18 @@ std::vector<KeptRun> listKeptRuns(const FilePath& folder) {
             runs.push_back({it->path().string(), name, header.finalScore});
         }
     }
-    // The names start with the date and time the run ended.
+    // The names start with the date and time the run ended; a later run of the same second has
+    // a longer name ("-2" and on).
+    constexpr std::size_t stampEnd = keptPrefix.size() + 15;
     std::sort(runs.begin(), runs.end(), [](const KeptRun& a, const KeptRun& b) {
-        return a.score != b.score ? a.score > b.score : a.name < b.name;
+        if (a.score != b.score) {
+            return a.score > b.score;
+        }
+        const int stamps = a.name.compare(0, stampEnd, b.name, 0, stampEnd);
+        if (stamps != 0) {
+            return stamps < 0;
+        }
+        return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
     });
     return runs;
 }

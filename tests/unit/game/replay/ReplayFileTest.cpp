@@ -439,6 +439,11 @@ TEST(ReplayFile, TheTenBestRunsAreKeptAndTheLowestGoes) {
         keep(c.score, day + 100, c.kept);
         EXPECT_EQ(keptScores(), c.after) << "after " << c.score;
     }
+    // Of the three 150s the older run comes first, then the two of one second in order.
+    const std::vector<FilePath> paths = ReplayFile::keptRunPaths();
+    EXPECT_FALSE(paths[6].toUtf8().ends_with("-150-2.glr")) << paths[6].toUtf8();
+    EXPECT_TRUE(paths[6].toUtf8().ends_with("-150.glr")) << paths[6].toUtf8();
+    EXPECT_TRUE(paths[7].toUtf8().ends_with("-150-2.glr")) << paths[7].toUtf8();
     // best.glr and last.glr, and names that only look like kept runs, are left alone.
     ASSERT_TRUE(ReplayFile::write(smallReplay(), ReplayFile::bestPath()));
     writeRaw(ReplayFile::folder().toUtf8() + "/best-not-a-replay.glr", "hello");
