@@ -1,13 +1,17 @@
 // ".glr" replays read by ReplayFile: no input crashes the reader or makes it allocate beyond
 // what the file can hold; a refusal always has a reason to show; whatever it accepts was
 // recorded in the game's drawing area, and written again (atomically, to a file) reads back
-// equal and no larger. Since a checksum stops almost every mutation, each input is also read
-// once more with its length and checksum made to fit, so the calls' parsing is reached.
+// equal and no larger. The header alone (what the title reads) never accepts what the whole
+// read refuses for its header, and agrees with it on what it accepts; an accepted replay hands
+// out its calls one at a time as they were checked, and unchecked bytes handed out call by call
+// stop cleanly. Since a checksum stops almost every mutation, each input is also read once more
+// with its length and checksum made to fit, so the calls' parsing is reached.
 #include "FuzzSupport.h"
 
 #include "helper/Crc32.h"
 #include "helper/Utf8.h"
 #include "replay/Replay.h"
+#include "replay/ReplayCoding.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayFormat.h"
 
@@ -25,8 +29,42 @@ void putU32(std::string& bytes, std::size_t at, std::uint32_t v) {
     }
 }
 
+// Call by call, as a replay is played: exactly its calls, its frames, finite numbers.
+void checkCallByCall(const Replay& replay) {
+    ReplayCallReader reader(replay);
+    ReplayCall call;
+    std::uint64_t frames = 0;
+    while (reader.next(call)) {
+        FUZZ_CHECK(replaycoding::finiteNumbers(call));
+        if (call.kind == ReplayCall::Kind::Updates) {
+            FUZZ_CHECK(call.updates > 0);
+            frames += call.updates;
+        }
+    }
+    FUZZ_CHECK(!reader.failed());
+    FUZZ_CHECK(reader.callsRead() == replay.callCount());
+    FUZZ_CHECK(frames == replay.frameCount());
+    FUZZ_CHECK(replay.playedCalls() <= replay.callCount());
+}
+
+// Bytes nobody checked, read call by call: at most count calls, and a stop for good at the
+// first that does not parse.
+void checkUncheckedBytes(std::string_view bytes) {
+    Replay replay;
+    const std::size_t count = bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]);
+    replay.adoptCalls(bytes.substr(bytes.empty() ? 0 : 1), count, 0, count);
+    ReplayCallReader reader(replay);
+    ReplayCall call;
+    while (reader.next(call)) {
+    }
+    FUZZ_CHECK(reader.callsRead() <= count);
+    FUZZ_CHECK(reader.failed() || reader.callsRead() == count);
+    FUZZ_CHECK(!reader.next(call));
+}
+
 void checkAccepted(const Replay& replay, std::size_t inputSize) {
     FUZZ_CHECK(replay.drawingAreaSize == area);
+    checkCallByCall(replay);
     const std::string bytes = ReplayFormat::encode(replay);
     FUZZ_CHECK(bytes.size() <= inputSize);
     Replay again;
@@ -50,7 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile(inputPath, input);
     Replay replay;
     std::wstring reason;
+    ReplayFormat::Header header;
+    std::wstring headerReason;
+    const bool headerRead =
+        ReplayFile::readHeader(FilePath(utf8::decode(inputPath)), area, header, headerReason);
     if (ReplayFile::read(FilePath(utf8::decode(inputPath)), area, replay, reason)) {
+        FUZZ_CHECK(headerRead);
+        FUZZ_CHECK(header.finalScore == replay.finalScore);
+        FUZZ_CHECK(header.frames == replay.frameCount());
+        FUZZ_CHECK(header.randomCounter == replay.randomCounter);
+        FUZZ_CHECK(header.callCount == replay.callCount());
+        FUZZ_CHECK(header.length == size);
         FUZZ_CHECK(reason.empty());
         checkAccepted(replay, size);
         FUZZ_CHECK(ReplayFile::write(replay, FilePath(utf8::decode(rewrittenPath))));
@@ -60,7 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         FUZZ_CHECK(!reason.empty());
         FUZZ_CHECK(replay == Replay());
+        // What the header shows is refused for the same reason by both, but for the drawing
+        // area, which the whole read checks after the checksum the header cannot.
+        FUZZ_CHECK(headerRead || headerReason == reason ||
+                   headerReason == ReplayFormat::describe(ReplayFormat::Problem::OtherDrawingArea));
     }
+    checkUncheckedBytes(input);
 
     // The same bytes with a length and checksum that fit them.
     if (size >= 18) {

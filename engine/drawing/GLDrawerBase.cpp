@@ -147,7 +147,8 @@ void GLDrawerBase::initialiseFrameBuffer(FrameBufferCalls::Source preferred) {
         made[0].width = drawingAreaSize.x;
         made[0].height = drawingAreaSize.y;
         made[0].texture = colour;
-        storeImages(made, {getFrameBufferImageName()});
+        // No vertex array of its own: the shader drawer draws it through its shared quad.
+        images.emplace(getFrameBufferImageName(), made[0]);
         complete = fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindTexture(GL_TEXTURE_2D, 0);
         fb.bindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);

@@ -230,7 +230,10 @@ void GLESDrawer::flushPending() {
 
 void GLESDrawer::submitImage(const ImageInfo& image, const QuadPlacement& placement,
                              const QuadPicture& picture, const ThreeFloats& colour, float alpha) {
-    if ((picture.whole ? image.vertexArray : quads.sub) == 0) {
+    // An image without a vertex array of its own (the frame buffer's) is drawn whole through
+    // the shared unit quad, as a sub-image of its full size.
+    const bool ownQuad = picture.whole && image.vertexArray != 0;
+    if ((ownQuad ? image.vertexArray : quads.sub) == 0) {
         return;
     }
     Matrix4 m;
@@ -240,7 +243,10 @@ void GLESDrawer::submitImage(const ImageInfo& image, const QuadPlacement& placem
         m = multiply(m, rotationMatrix(-placement.angle));
         m = multiply(m, translationMatrix(-offset.x, -offset.y));
         m = multiply(m, scaleMatrix(placement.scale.x, placement.scale.y));
-    } else if (picture.whole) {
+        if (!ownQuad) {
+            m = multiply(m, scaleMatrix(image.width, image.height));
+        }
+    } else if (ownQuad) {
         m = multiply(translationMatrix(placement.position.x, placement.position.y),
                      scaleMatrix(placement.scale.x, placement.scale.y));
     } else {
@@ -249,7 +255,7 @@ void GLESDrawer::submitImage(const ImageInfo& image, const QuadPlacement& placem
                      scaleMatrix(placement.scale.x * image.width * picture.subSize.x,
                                  placement.scale.y * image.height * picture.subSize.y));
     }
-    if (picture.whole) {
+    if (ownQuad) {
         drawWhole(image, m, colour, alpha);
     } else if (batching()) {
         queue(image.texture, m, TwoFloats(1.0f, 1.0f), picture, colour, alpha);

@@ -5,6 +5,54 @@
 #include <bit>
 #include <limits>
 
+ReplayCallReader::ReplayCallReader(const Replay& replay)
+    : bytes(replay.encoded), encodedLeft(replay.encodedCalls),
+      trailingUpdates(replay.trailingUpdates) {}
+
+bool ReplayCallReader::next(ReplayCall& call) {
+    if (broken) {
+        return false;
+    }
+    if (encodedLeft > 0) {
+        if (!replaycoding::readCall(bytes, call)) {
+            broken = true;
+            return false;
+        }
+        --encodedLeft;
+    } else if (trailingUpdates > 0) {
+        call = ReplayCall();
+        call.updates = trailingUpdates;
+        trailingUpdates = 0;
+    } else {
+        return false;
+    }
+    ++read;
+    return true;
+}
+
+Replay::Calls::const_iterator::const_iterator(const Replay& replay, bool atEnd)
+    : count(replay.callCount()), index(atEnd ? count : 0) {
+    if (!atEnd) {
+        reader.emplace(replay);
+        if (!reader->next(call)) {
+            index = count;
+        }
+    }
+}
+
+Replay::Calls::const_iterator& Replay::Calls::const_iterator::operator++() {
+    ++index;
+    // A call that does not parse ends the walk early.
+    if (index < count && !reader->next(call)) {
+        index = count;
+    }
+    return *this;
+}
+
+std::size_t Replay::Calls::size() const {
+    return replay.callCount();
+}
+
 Replay::Replay() : gameVersion(appVersion) {}
 
 void Replay::mouseMove(const TwoFloats& position) {
@@ -89,9 +137,28 @@ bool Replay::update(std::uint32_t count) {
     return add(call);
 }
 
+void Replay::writeTrailingUpdates() {
+    if (trailingUpdates == 0) {
+        return;
+    }
+    ReplayCall call;
+    call.updates = trailingUpdates;
+    scratch.clear();
+    replaycoding::Writer w(scratch);
+    replaycoding::writeCall(w, call);
+    encoded.append(scratch);
+    ++encodedCalls;
+    trailingUpdates = 0;
+}
+
 bool Replay::add(const ReplayCall& call) {
     if (call.kind != ReplayCall::Kind::Updates) {
-        recorded.push_back(call);
+        writeTrailingUpdates();
+        scratch.clear();
+        replaycoding::Writer w(scratch);
+        replaycoding::writeCall(w, call);
+        encoded.append(scratch);
+        ++encodedCalls;
         return true;
     }
     if (call.updates == 0 || call.updates > std::numeric_limits<std::uint32_t>::max() - frames) {
@@ -99,19 +166,58 @@ bool Replay::add(const ReplayCall& call) {
     }
     frames += call.updates;
     // One entry for a whole stretch without input keeps idle play small.
-    if (!recorded.empty() && recorded.back().kind == ReplayCall::Kind::Updates) {
-        recorded.back().updates += call.updates;
-    } else {
-        recorded.push_back(call);
-    }
+    trailingUpdates += call.updates;
+    callsToLastUpdates = callCount();
     return true;
+}
+
+std::size_t Replay::fileSize() const {
+    // Magic, version, length, width, height, random counter, frames, score, call count, the
+    // game version, the calls and the checksum.
+    std::size_t size = 8 + 2 + 4 * 7 + replaycoding::varintSize(gameVersion.size());
+    for (const wchar_t c : gameVersion) {
+        size += replaycoding::varintSize(static_cast<std::uint32_t>(c));
+    }
+    size += encoded.size() + 4;
+    if (trailingUpdates > 0) {
+        size += 1 + replaycoding::varintSize(trailingUpdates);
+    }
+    return size;
+}
+
+void Replay::adoptCalls(std::string_view bytes, std::size_t count, std::uint32_t frameTotal,
+                        std::size_t playedCalls) {
+    encoded = ReplayBytes();
+    encoded.append(bytes);
+    encodedCalls = count;
+    trailingUpdates = 0;
+    frames = frameTotal;
+    callsToLastUpdates = playedCalls;
 }
 
 bool Replay::operator==(const Replay& other) const {
     const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-    return gameVersion == other.gameVersion &&
-           bits(drawingAreaSize.x) == bits(other.drawingAreaSize.x) &&
-           bits(drawingAreaSize.y) == bits(other.drawingAreaSize.y) &&
-           randomCounter == other.randomCounter && finalScore == other.finalScore &&
-           frames == other.frames && recorded == other.recorded;
+    if (!(gameVersion == other.gameVersion &&
+          bits(drawingAreaSize.x) == bits(other.drawingAreaSize.x) &&
+          bits(drawingAreaSize.y) == bits(other.drawingAreaSize.y) &&
+          randomCounter == other.randomCounter && finalScore == other.finalScore &&
+          frames == other.frames && callCount() == other.callCount())) {
+        return false;
+    }
+    ReplayCallReader mine(*this);
+    ReplayCallReader theirs(other);
+    ReplayCall a;
+    ReplayCall b;
+    for (;;) {
+        const bool more = mine.next(a);
+        if (more != theirs.next(b)) {
+            return false;
+        }
+        if (!more) {
+            return !mine.failed() && !theirs.failed();
+        }
+        if (!(a == b)) {
+            return false;
+        }
+    }
 }

@@ -30,11 +30,35 @@ public:
         Inconsistent,
     };
 
+    // What the first bytes of a file and its last four say, believed only as far as they
+    // agree with the file's size.
+    struct Header {
+        TwoFloats drawingAreaSize;
+        std::uint32_t randomCounter = 0;
+        std::uint32_t frames = 0;
+        std::int32_t finalScore = 0;
+        std::uint32_t callCount = 0;
+        // The file's length, and the checksum it ends with (not compared with its bytes).
+        std::uint32_t length = 0;
+        std::uint32_t checksum = 0;
+    };
+    // The bytes readHeader needs from the start of a file.
+    static constexpr std::size_t headerSize = 8 + 2 + 4 * 7;
+
     static std::string encode(const Replay& replay);
+
+    // Fills out from the first bytes of a file of fileSize bytes (headerSize of them, or all
+    // of a shorter file) and from last, its last four bytes, when they are a replay's header of
+    // this version recorded in a drawing area of *drawingAreaSize (any, for none); otherwise
+    // says why, as decode would, leaving out as it was. The calls and the checksum are left
+    // for decode.
+    static Problem readHeader(std::string_view first, std::string_view last, std::uint64_t fileSize,
+                              const TwoFloats* drawingAreaSize, Header& out, std::string& detail);
 
     // Fills out from bytes when they are a whole replay of this version recorded in a drawing
     // area of drawingAreaSize; otherwise says why, with the particulars in detail, and leaves
-    // out as it was.
+    // out as it was. Every call is checked here, one at a time without keeping it: out keeps
+    // the calls' bytes as they are.
     static Problem decode(std::string_view bytes, const TwoFloats& drawingAreaSize, Replay& out,
                           std::string& detail);
 

@@ -293,9 +293,11 @@ void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {
 
     background.draw(drawerPointer);
 
+    TwoFloats shake;
     if (shakeAmount > 0.0f) {
         shakeAmount -= 0.05f;
-        drawer.translate(TwoFloats(std::sin(twoPi * shakePhase) * 8.0f * shakeAmount, 0.0f));
+        shake = TwoFloats(std::sin(twoPi * shakePhase) * 8.0f * shakeAmount, 0.0f);
+        drawer.translate(shake);
         shakePhase += 0.1f;
         if (shakePhase > 1.0f) {
             shakePhase -= 1.0f;
@@ -371,6 +373,11 @@ void GamePlayState::drawArena(const std::shared_ptr<Drawer>& drawerPointer) {
         }
         drawer.drawText(L"Click to Restart/[Escape] to Title", L"Font0", restartCache,
                         TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
+    }
+    // The frame ends where it started: the pause veil over a kept frame, and whatever a state
+    // around this one draws after it, must not shake.
+    if (shake.x != 0.0f) {
+        drawer.translate(TwoFloats(-shake.x, 0.0f));
     }
 }
 

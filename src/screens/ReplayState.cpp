@@ -34,13 +34,6 @@ ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder, Rep
     run = std::make_shared<GamePlayState>(app, std::move(sounder));
     run->watching = true;
     counter = GameRandom::getCounter();
-    const auto& calls = replay.calls();
-    for (std::size_t k = calls.size(); k > 0; --k) {
-        if (calls[k - 1].kind == ReplayCall::Kind::Updates) {
-            end = k;
-            break;
-        }
-    }
     logEntry("ReplayState: Watching a run of ", replay.frameCount(), " frames with a score of ",
              replay.finalScore, ".");
 }
@@ -66,10 +59,23 @@ void ReplayState::update() {
     }
 }
 
+bool ReplayState::nextCall() {
+    if (calls.callsRead() >= replay.playedCalls()) {
+        return false;
+    }
+    if (!calls.next(call)) {
+        // Only bytes nobody checked can get here: a file's are checked as it is read.
+        logEntry("ReplayState: A call of the replay does not parse; it stops after ", played,
+                 " frames.");
+        stopped = true;
+        return false;
+    }
+    return true;
+}
+
 void ReplayState::playUpdate() {
-    const auto& calls = replay.calls();
-    while (next < end) {
-        const ReplayCall& call = calls[next];
+    while (playing || nextCall()) {
+        playing = true;
         switch (call.kind) {
         case ReplayCall::Kind::Updates:
             GameRandom::setCounter(counter);
@@ -78,7 +84,7 @@ void ReplayState::playUpdate() {
             ++played;
             if (++updatesDone == call.updates) {
                 updatesDone = 0;
-                ++next;
+                playing = false;
             }
             return;
         case ReplayCall::Kind::RandomAdvance:
@@ -90,7 +96,7 @@ void ReplayState::playUpdate() {
             counter = GameRandom::getCounter();
             break;
         }
-        ++next;
+        playing = false;
     }
 }
 

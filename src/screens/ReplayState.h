@@ -33,8 +33,8 @@ public:
     bool wantsLowFrameRate() const override { return held; }
     std::wstring getName() const override { return L"ReplayState"; }
 
-    // Every recorded update has been played.
-    bool finished() const { return played >= replay.frameCount(); }
+    // Every recorded update has been played (or the calls stopped making sense).
+    bool finished() const { return played >= replay.frameCount() || stopped; }
     std::uint32_t framesPlayed() const { return played; }
     // The played run's score so far.
     int score() const;
@@ -47,14 +47,19 @@ private:
     void start();
     // Delivers the calls before the next recorded update, then runs it.
     void playUpdate();
+    // The next call to play into call; false once none is left before the last recorded
+    // update (what follows it left the run: never played).
+    bool nextCall();
 
     Replay replay;
-    // The next call to play, and how many of its updates have been played.
-    std::size_t next = 0;
+    // The calls are decoded one at a time: call is the one being played, and updatesDone how
+    // many of its updates have been.
+    ReplayCallReader calls{replay};
+    ReplayCall call;
+    bool playing = false;
     std::uint32_t updatesDone = 0;
-    // After the last recorded update only calls that left the run follow: never played.
-    std::size_t end = 0;
     std::uint32_t played = 0;
+    bool stopped = false;
     // Where the recorded calls left the random counter.
     std::uint32_t counter = 0;
     bool held = false;

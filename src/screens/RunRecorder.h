@@ -10,9 +10,11 @@ class GamePlayState;
 
 // A run as the player plays it: the state the game starts for "GamePlayState". Every call on
 // its way to the play state passes through here and is kept, with what drawing took from the
-// random source, until the run is saved: as the last run (and the best, on a strictly new high
-// score) when the ship is caught or the player leaves with Escape. ReplayState plays such a
-// recording back through the same calls.
+// random source, until the run is saved: as the last run when the ship is caught or the player
+// leaves with Escape; at game over also as the best on a strictly new high score, and among
+// the ten best runs when it is one of them. A run that outgrows what a replay may hold is
+// recorded no further and never saved. ReplayState plays such a recording back through the
+// same calls.
 class RunRecorder : public GameState {
 public:
     RunRecorder(Application* app, std::shared_ptr<Sounder> sounder);
@@ -43,9 +45,13 @@ public:
 private:
     // The high score now, 0 without the game's data.
     int highScore() const;
-    void save(bool newBest);
+    void save(bool gameOver, bool newBest);
+    bool keeping() const { return !saved && !tooLong; }
+    // Stops the recording, with a log line, once the run's file would be too large to save.
+    void checkLength();
 
     Replay kept;
     // A run is saved once; nothing after that is kept.
     bool saved = false;
+    bool tooLong = false;
 };

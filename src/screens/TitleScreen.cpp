@@ -12,10 +12,8 @@ TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
       globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())) {
     const FilePath best = ReplayFile::bestPath();
     if (!best.empty() && best.exists()) {
-        auto replay = std::make_shared<Replay>();
-        if (ReplayFile::read(best, *getDrawingAreaSize(), *replay, replayNote)) {
-            bestReplay = std::move(replay);
-        }
+        ReplayFormat::Header header;
+        bestOffered = ReplayFile::readHeader(best, *getDrawingAreaSize(), header, replayNote);
     }
 }
 
@@ -43,9 +41,9 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
     const std::wstring savingNote = globalData && !globalData->savingProblem.empty()
                                         ? L"Scores will not be kept: " + globalData->savingProblem
                                         : std::wstring();
-    if (!savingNote.empty() || bestReplay || !replayNote.empty()) {
+    if (!savingNote.empty() || bestOffered || !replayNote.empty()) {
         drawer->drawText(!savingNote.empty() ? savingNote
-                         : bestReplay        ? L"[R] to Watch the Best Run"
+                         : bestOffered       ? L"[R] to Watch the Best Run"
                                              : replayNote,
                          L"Font1", replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1,
                          1.0f, white, 1.0f);
@@ -62,9 +60,18 @@ void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyNam
         quit();
     } else if (isClickKey(action, keyName, modifier)) {
         changeState(L"GamePlayState");
-    } else if (keyName == L"r" && modifier == 0 && bestReplay && globalData) {
-        globalData->replayToWatch = bestReplay;
-        changeState(L"ReplayState");
+    } else if (keyName == L"r" && modifier == 0 && bestOffered && globalData) {
+        // A file refused now says why in place of the offer.
+        auto replay = std::make_shared<Replay>();
+        bestOffered =
+            ReplayFile::read(ReplayFile::bestPath(), *getDrawingAreaSize(), *replay, replayNote);
+        if (bestOffered) {
+            globalData->replayToWatch = std::move(replay);
+            changeState(L"ReplayState");
+        } else {
+            // The line now reads otherwise: laid out afresh.
+            replayLineCache.glyphs.clear();
+        }
     }
 }
 

@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-class Replay;
-
 class GlintmereGlobalData;
 
 // The start state: the logo over the drifting background, the best and last scores and the
@@ -30,9 +28,10 @@ private:
     TextLayout promptCache;
     TextLayout headingCache;
     TextLayout replayLineCache;
-    // The best run, read when the screen opens; empty when there is none or it was refused,
-    // and then replayNote says why (empty when there is no file at all).
-    std::shared_ptr<Replay> bestReplay;
+    // Whether the best run is offered: its header is read when the screen opens, the whole
+    // file only when R asks for it. Otherwise replayNote says why (empty when there is no file
+    // at all).
+    bool bestOffered = false;
     std::wstring replayNote;
     float fadeIn = 1.0f;
     std::shared_ptr<GlintmereGlobalData> globalData;

@@ -1,7 +1,9 @@
 """Watching the best run as a player does, with both programs: a bot's replay put where the
 game keeps the best run, R on the title, the run played to its end with the recorded score on
 screen and in the log, Escape back to the title. Broken best runs (cut short, another format
-version, garbage) are refused with a log line and a note, and the title still starts a run.
+version, garbage) are refused with a log line and a note, and the title still starts a run;
+one damaged within its calls is offered (the title reads only the header) and refused when R
+reads it.
 A run played in the real game is kept, and plays back headless to the same frames and score.
 Under a window manager, another window taking the focus holds the playback, which goes on
 when the game has the focus again and still ends exactly as recorded."""
@@ -183,12 +185,17 @@ class ReplayTest(E2ETestCase):
             good = f.read()
         other_version = bytearray(good)
         other_version[8:10] = struct.pack("<H", 2)
+        # A byte of the calls changed: the title reads only the header, so the damage shows
+        # when R reads the whole file.
+        damaged = bytearray(good)
+        damaged[60] ^= 0x40
         cases = {
-            "truncated": (good[:len(good) // 2], "it ends after"),
-            "version": (bytes(other_version), "its format version is 2"),
-            "garbage": (os.urandom(3000), "it does not start as a replay file does"),
+            "truncated": (good[:len(good) // 2], "it ends after", True),
+            "version": (bytes(other_version), "its format version is 2", True),
+            "garbage": (os.urandom(3000), "it does not start as a replay file does", True),
+            "damaged": (bytes(damaged), "its checksum is", False),
         }
-        for name, (data, why) in cases.items():
+        for name, (data, why, at_open) in cases.items():
             with self.subTest(case=name):
                 self.session.close()
                 self.session = Session()
@@ -197,14 +204,21 @@ class ReplayTest(E2ETestCase):
                 game = GameSession(self, self.session, "glintmere", "1")
                 game.wait_for_states(["TitleScreen"])
                 refusals = [m for m in self.session.log_messages() if m.startswith(REFUSED)]
+                self.assertEqual(len(refusals), 1 if at_open else 0,
+                                 "\n".join(self.session.log_messages()))
+                # R does nothing but refuse a damaged run (a key can miss a newly mapped
+                # window, so it is pressed again until one is refused); a click still starts
+                # a run.
+                for _ in range(5):
+                    self.session.xdotool("mousemove", "--window", game.window, "20", "20")
+                    self.session.xdotool("key", "r")
+                    time.sleep(1.5)
+                    refusals = [m for m in self.session.log_messages() if m.startswith(REFUSED)]
+                    if refusals:
+                        break
                 self.assertEqual(len(refusals), 1, "\n".join(self.session.log_messages()))
                 self.assertIn("best.glr: " + why, refusals[0])
-                time.sleep(1.5)
                 self.shot(f"replay-refused-{name}.png")
-                # R does nothing; a click still starts a run.
-                self.session.xdotool("mousemove", "--window", game.window, "20", "20")
-                self.session.xdotool("key", "r")
-                time.sleep(1)
                 self.assertEqual(game.states(), ["TitleScreen"])
                 game.click_until(["TitleScreen", "GamePlayState"])
                 game.process.kill()

@@ -2,6 +2,7 @@
 #include "../unit/drawing/TestFont.h"
 #include "GLTestSupport.h"
 #include "TestEnvironment.h"
+#include "drawing/BuiltInShader.h"
 #include "drawing/GLImmediateDrawer.h"
 #include "drawing/TextLayout.h"
 #include "drawing/TextureAtlas.h"
@@ -64,6 +65,41 @@ TEST_F(GLESDrawerTest, AtlasRegionsShareOneBufferFourVerticesApart) {
     EXPECT_GT(screen.at(426, 426).g, 250);
     EXPECT_FALSE(screen.lit(299, 301));
     EXPECT_FALSE(screen.lit(301, 429));
+}
+
+// The frame buffer's image has no vertex array of its own, yet draws upright, whole, scaled
+// and turned, batched or not.
+TEST_F(GLESDrawerTest, TheFrameBufferImageHasNoVertexArrayOfItsOwnAndStillDraws) {
+    const ImageInfo* image = drawer.getImage(drawer.getFrameBufferImageName());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->vertexArray, 0u);
+    EXPECT_EQ(image->vertexBuffer, 0u);
+    drawer.startFrameBuffer();
+    drawer.beginFrame();
+    drawer.fillRect({0, 0}, {1280, 10}, {1, 0, 0}, 1.0f);
+    drawer.fillRect({0, 710}, {1280, 10}, {0, 0, 1}, 1.0f);
+    drawer.stopFrameBuffer();
+    for (const std::wstring shader : {L"", L"other"}) {
+        SCOPED_TRACE(shader.empty() ? "batched" : "alone");
+        if (!shader.empty()) {
+            ASSERT_TRUE(drawer.loadShader(builtinshader::vertexSource,
+                                          builtinshader::fragmentSource, shader));
+        }
+        drawer.beginFrame();
+        drawer.useShader(shader);
+        drawer.drawImage(drawer.getFrameBufferImageName(), {0, 0}, {0.5f, 0.5f}, white, 1.0f);
+        // Half a turn about its centre: the red band comes out at the bottom.
+        drawer.drawRotatedImage(drawer.getFrameBufferImageName(), {640, 0}, 3.14159265f, {640, 360},
+                                {0.5f, 0.5f}, white, 1.0f);
+        const Screen screen(drawer);
+        EXPECT_GT(screen.at(320, 2).r, 200);
+        EXPECT_GT(screen.at(320, 357).b, 200);
+        EXPECT_FALSE(screen.lit(320, 180));
+        EXPECT_GT(screen.at(960, 2).b, 200);
+        EXPECT_GT(screen.at(960, 357).r, 200);
+        EXPECT_FALSE(screen.lit(640 + 320, 180));
+        EXPECT_FALSE(screen.lit(320, 400));
+    }
 }
 
 TEST_F(GLESDrawerTest, EmptyShaderNameSelectsTheBuiltInShader) {

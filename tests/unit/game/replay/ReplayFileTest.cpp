@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -210,12 +211,50 @@ TEST_P(ReplayRefusal, IsLoggedWithItsReasonAndLeavesTheRecordAlone) {
     const std::string expected = "Replay: Refused " + file.string() + ": ";
     EXPECT_NE(log.added().find(expected), std::string::npos) << log.added();
     EXPECT_NE(log.added().find(GetParam().logged), std::string::npos) << log.added();
+
+    // The header alone (what the title reads) refuses what its bytes show, with the same
+    // reason, and leaves the rest for the whole read.
+    const Problem p = GetParam().problem;
+    const bool inTheHeader = p == Problem::TooLarge || p == Problem::NotAReplay ||
+                             p == Problem::Truncated || p == Problem::OtherVersion ||
+                             p == Problem::OtherDrawingArea ||
+                             std::string(GetParam().name) == "BytesAfterTheEnd";
+    ReplayFormat::Header header;
+    header.finalScore = 99;
+    std::wstring headerReason;
+    helpertest::LogWatch headerLog;
+    EXPECT_EQ(ReplayFile::readHeader(FilePath(file.wstring()), area, header, headerReason),
+              !inTheHeader);
+    if (inTheHeader) {
+        EXPECT_EQ(header.finalScore, 99);
+        EXPECT_EQ(headerReason, reason);
+        EXPECT_NE(headerLog.added().find(GetParam().logged), std::string::npos)
+            << headerLog.added();
+    } else {
+        EXPECT_TRUE(headerLog.added().empty()) << headerLog.added();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplayRefusal, testing::ValuesIn(refusals),
                          [](const testing::TestParamInfo<Refusal>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(ReplayFile, TheHeaderGivesTheScoreFramesAndStoredChecksum) {
+    const Replay replay = smallReplay();
+    const std::string bytes = ReplayFormat::encode(replay);
+    const fs::path file = fs::path(TestEnvironment::root()) / "good.glr";
+    writeRaw(file, bytes);
+    ReplayFormat::Header header;
+    std::wstring reason;
+    ASSERT_TRUE(ReplayFile::readHeader(FilePath(file.wstring()), area, header, reason));
+    EXPECT_EQ(header.finalScore, 17);
+    EXPECT_EQ(header.frames, 3u);
+    EXPECT_EQ(header.randomCounter, 1234u);
+    EXPECT_EQ(header.callCount, 4u);
+    EXPECT_EQ(header.length, bytes.size());
+    EXPECT_EQ(header.checksum, Crc32::update(0, std::string_view(bytes).substr(0, 71)));
+}
 
 TEST(ReplayFile, AMissingFileIsRefusedToo) {
     // Runs ended earlier in this process keep their replays.
@@ -352,5 +391,69 @@ INSTANTIATE_TEST_SUITE_P(Steps, ReplaySaveStep,
                          [](const testing::TestParamInfo<SaveStep>& info) {
                              return std::string(info.param.step);
                          });
+
+} // namespace
+
+namespace {
+
+// Writes a run with that score among the kept ones, ended at second when of the day.
+void keep(int score, std::time_t when, bool expectKept) {
+    Replay replay = smallReplay();
+    replay.finalScore = score;
+    EXPECT_EQ(ReplayFile::keepAmongBest(replay, when), expectKept) << "score " << score;
+}
+
+std::vector<int> keptScores() {
+    std::vector<int> scores;
+    for (const FilePath& path : ReplayFile::keptRunPaths()) {
+        Replay replay;
+        std::wstring reason;
+        EXPECT_TRUE(ReplayFile::read(path, area, replay, reason));
+        scores.push_back(replay.finalScore);
+    }
+    return scores;
+}
+
+TEST(ReplayFile, TheTenBestRunsAreKeptAndTheLowestGoes) {
+    fs::remove_all(ReplayFile::folder().toUtf8());
+    const std::time_t day = 1'800'000'000;
+    for (int k = 0; k < 10; ++k) {
+        keep(100 + 10 * k, day + k, true);
+    }
+    EXPECT_EQ(keptScores(), (std::vector<int>{190, 180, 170, 160, 150, 140, 130, 120, 110, 100}));
+    const struct {
+        int score;
+        bool kept;
+        std::vector<int> after;
+    } cases[] = {
+        // Equal to the lowest: the older run stays.
+        {100, false, {190, 180, 170, 160, 150, 140, 130, 120, 110, 100}},
+        {105, true, {190, 180, 170, 160, 150, 140, 130, 120, 110, 105}},
+        {500, true, {500, 190, 180, 170, 160, 150, 140, 130, 120, 110}},
+        {-3, false, {500, 190, 180, 170, 160, 150, 140, 130, 120, 110}},
+        // Two runs ending within the same second keep a file each.
+        {150, true, {500, 190, 180, 170, 160, 150, 150, 140, 130, 120}},
+        {150, true, {500, 190, 180, 170, 160, 150, 150, 150, 140, 130}},
+    };
+    for (const auto& c : cases) {
+        keep(c.score, day + 100, c.kept);
+        EXPECT_EQ(keptScores(), c.after) << "after " << c.score;
+    }
+    // Of the three 150s the older run comes first, then the two of one second in order.
+    const std::vector<FilePath> paths = ReplayFile::keptRunPaths();
+    EXPECT_FALSE(paths[6].toUtf8().ends_with("-150-2.glr")) << paths[6].toUtf8();
+    EXPECT_TRUE(paths[6].toUtf8().ends_with("-150.glr")) << paths[6].toUtf8();
+    EXPECT_TRUE(paths[7].toUtf8().ends_with("-150-2.glr")) << paths[7].toUtf8();
+    // best.glr and last.glr, and names that only look like kept runs, are left alone.
+    ASSERT_TRUE(ReplayFile::write(smallReplay(), ReplayFile::bestPath()));
+    writeRaw(ReplayFile::folder().toUtf8() + "/best-not-a-replay.glr", "hello");
+    keep(1000, day + 200, true);
+    EXPECT_EQ(keptScores(), (std::vector<int>{1000, 500, 190, 180, 170, 160, 150, 150, 150, 140}));
+    EXPECT_TRUE(fs::exists(ReplayFile::bestPath().toUtf8()));
+    EXPECT_TRUE(fs::exists(ReplayFile::folder().toUtf8() + "/best-not-a-replay.glr"));
+    const std::string first = FilePath(ReplayFile::keptRunPaths()[0]).toUtf8();
+    EXPECT_NE(first.find("/best-"), std::string::npos) << first;
+    EXPECT_TRUE(first.ends_with("-1000.glr")) << first;
+}
 
 } // namespace

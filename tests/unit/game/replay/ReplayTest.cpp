@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -44,6 +45,10 @@ Replay richReplay() {
     return replay;
 }
 
+std::vector<ReplayCall> callsOf(const Replay& replay) {
+    return {replay.calls().begin(), replay.calls().end()};
+}
+
 Replay decodeOrFail(const std::string& bytes, const TwoFloats& area) {
     Replay out;
     std::string detail;
@@ -55,15 +60,19 @@ Replay decodeOrFail(const std::string& bytes, const TwoFloats& area) {
 TEST(Replay, ARichRecordComesBackBitForBit) {
     const Replay replay = richReplay();
     const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
-    ASSERT_EQ(back.calls().size(), replay.calls().size());
-    for (std::size_t k = 0; k < replay.calls().size(); ++k) {
-        EXPECT_TRUE(back.calls()[k] == replay.calls()[k]) << "call " << k;
+    const std::vector<ReplayCall> calls = callsOf(replay);
+    const std::vector<ReplayCall> backCalls = callsOf(back);
+    ASSERT_EQ(calls.size(), replay.callCount());
+    ASSERT_EQ(backCalls.size(), calls.size());
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        EXPECT_TRUE(backCalls[k] == calls[k]) << "call " << k;
     }
     EXPECT_TRUE(back == replay);
     EXPECT_EQ(back.frameCount(), 100004u);
     EXPECT_EQ(back.gameVersion, L"1.00");
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.calls()[2].position.x), 0x7F7FFFFFu);
-    EXPECT_TRUE(std::signbit(back.calls()[1].position.x));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(backCalls[2].position.x), 0x7F7FFFFFu);
+    EXPECT_TRUE(std::signbit(backCalls[1].position.x));
+    EXPECT_EQ(backCalls[9].keyName.size(), 3003u);
     // A second trip gives the same bytes.
     EXPECT_EQ(ReplayFormat::encode(back), ReplayFormat::encode(replay));
 }
@@ -120,8 +129,8 @@ TEST(Replay, ARandomAdvanceIsKindNineWithAVarintAndNoneIsKeptForZero) {
     // A counter that went back by one: the largest varint.
     replay.randomAdvance(0xFFFFFFFFu);
     const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
-    ASSERT_EQ(back.calls().size(), 2u);
-    EXPECT_EQ(back.calls()[1].advance, 0xFFFFFFFFu);
+    ASSERT_EQ(back.callCount(), 2u);
+    EXPECT_EQ(callsOf(back)[1].advance, 0xFFFFFFFFu);
 }
 
 TEST(Replay, EqualityComparesFloatsByTheirBits) {
@@ -143,15 +152,15 @@ TEST(Replay, UpdatesInARowAreCountedTogetherAndNeverOverflow) {
     EXPECT_TRUE(replay.update(4));
     replay.mouseWheel(true);
     EXPECT_TRUE(replay.update());
-    ASSERT_EQ(replay.calls().size(), 3u);
-    EXPECT_EQ(replay.calls()[0].updates, 5u);
+    ASSERT_EQ(replay.callCount(), 3u);
+    EXPECT_EQ(callsOf(replay)[0].updates, 5u);
     EXPECT_EQ(replay.frameCount(), 6u);
 
     EXPECT_FALSE(replay.update(0));
     EXPECT_TRUE(replay.update(std::numeric_limits<std::uint32_t>::max() - 6));
     EXPECT_FALSE(replay.update());
     EXPECT_EQ(replay.frameCount(), std::numeric_limits<std::uint32_t>::max());
-    EXPECT_EQ(replay.calls().size(), 3u);
+    EXPECT_EQ(replay.callCount(), 3u);
 }
 
 // A state that records what reaches it into a replay of its own, as a recorder would.
@@ -209,46 +218,68 @@ TEST(Replay, SeveralMinutesOfMouseMovesStayWellUnderAMegabyte) {
     EXPECT_LT(bytes, 500'000u) << bytes;
 }
 
-// A run records for as long as it lasts. Calls already kept never move as more arrive (the
-// update that moved them all would take as long as the run so far), and every call comes
-// back in order, through a copy and through the file too.
-TEST(Replay, CallsStayWhereTheyWereRecordedHoweverLongTheRun) {
+// A run records for as long as it lasts: its calls are kept as the file holds them, so the
+// memory is the file's size and at most a block more, and every call comes back in order,
+// across the blocks' edges, through a copy and through the file too.
+TEST(Replay, ARunTakesTheMemoryOfItsFileAndNoMore) {
     Replay replay;
     replay.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
-    const std::size_t moves = 2 * ReplayCallList::callsPerBlock + 7;
-    const ReplayCall* first = nullptr;
-    const ReplayCall* blockStart = nullptr;
+    // Texts make calls of many lengths, so some straddle two blocks.
+    const std::size_t moves = 3 * ReplayBytes::blockSize / 9 + 7;
     for (std::size_t k = 0; k < moves; ++k) {
         replay.mouseMove(TwoFloats(static_cast<float>(k), 1.0f));
-        if (k == 0) {
-            first = &replay.calls()[0];
-        } else if (k == ReplayCallList::callsPerBlock) {
-            blockStart = &replay.calls()[k];
+        if (k % 1000 == 0) {
+            replay.keyDown(L"P1Up", std::wstring(k % 7 + 1, L'x'), 0);
         }
+        replay.update();
     }
     replay.update(3);
-    ASSERT_EQ(replay.calls().size(), moves + 1);
-    EXPECT_EQ(&replay.calls()[0], first);
-    EXPECT_EQ(&replay.calls()[ReplayCallList::callsPerBlock], blockStart);
+    const std::string file = ReplayFormat::encode(replay);
+    EXPECT_EQ(file.size(), replay.fileSize());
+    EXPECT_GT(replay.memoryUsed(), file.size() / 2);
+    EXPECT_LE(replay.memoryUsed(), file.size() + ReplayBytes::blockSize + sizeof(Replay));
 
     std::size_t k = 0;
+    std::size_t moved = 0;
     for (const ReplayCall& call : replay.calls()) {
-        if (k < moves) {
-            EXPECT_EQ(call.position.x, static_cast<float>(k)) << "call " << k;
-        } else {
-            EXPECT_EQ(call.updates, 3u);
+        if (call.kind == ReplayCall::Kind::MouseMove) {
+            EXPECT_EQ(call.position.x, static_cast<float>(moved)) << "call " << k;
+            ++moved;
         }
         ++k;
     }
-    EXPECT_EQ(k, moves + 1);
+    EXPECT_EQ(moved, moves);
+    EXPECT_EQ(k, replay.callCount());
+    EXPECT_EQ(callsOf(replay).back().updates, 4u);
 
     Replay copy = replay;
     EXPECT_TRUE(copy == replay);
+    EXPECT_LE(copy.memoryUsed(), replay.memoryUsed());
     copy.update();
-    EXPECT_EQ(copy.calls().size(), moves + 1);
-    EXPECT_EQ(copy.calls().back().updates, 4u);
+    EXPECT_EQ(copy.callCount(), replay.callCount());
+    EXPECT_EQ(callsOf(copy).back().updates, 5u);
     EXPECT_FALSE(copy == replay);
-    EXPECT_TRUE(decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize) == replay);
+    const Replay back = decodeOrFail(file, replay.drawingAreaSize);
+    EXPECT_TRUE(back == replay);
+    EXPECT_EQ(ReplayFormat::encode(back), file);
+    EXPECT_LE(back.memoryUsed(), file.size() + ReplayBytes::blockSize + sizeof(Replay));
+}
+
+// Playing stops at the last run of updates: the calls after it left the run.
+TEST(Replay, ThePlayedCallsEndWithTheLastUpdates) {
+    Replay replay;
+    EXPECT_EQ(replay.playedCalls(), 0u);
+    replay.mouseMove(TwoFloats(1.0f, 2.0f));
+    replay.update(2);
+    replay.mouseMove(TwoFloats(3.0f, 4.0f));
+    replay.update();
+    replay.update();
+    EXPECT_EQ(replay.playedCalls(), 4u);
+    replay.keyDown(L"Escape", L"Escape", 0);
+    EXPECT_EQ(replay.playedCalls(), 4u);
+    EXPECT_EQ(replay.callCount(), 5u);
+    const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
+    EXPECT_EQ(back.playedCalls(), 4u);
 }
 
 } // namespace

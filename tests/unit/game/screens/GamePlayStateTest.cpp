@@ -540,9 +540,19 @@ TEST_F(PlayState, KillShakesTheScreenSidewaysForTwentyFrames) {
     std::vector<float> shifts;
     for (int frame = 0; frame < 30; ++frame) {
         drawFrame();
-        for (const DrawCall& call : drawer->callsTo("translate")) {
+        const auto moves = drawer->callsTo("translate");
+        // The frame moves back where it started, after everything the shake moved.
+        float left = 0.0f;
+        for (const DrawCall& call : moves) {
             EXPECT_EQ(call.points[0].y, 0.0f);
-            shifts.push_back(call.points[0].x);
+            left += call.points[0].x;
+        }
+        EXPECT_EQ(left, 0.0f) << "frame " << frame;
+        if (!moves.empty()) {
+            shifts.push_back(moves.front().points[0].x);
+            if (shifts.back() != 0.0f) {
+                EXPECT_EQ(drawer->calls.back().operation, "translate");
+            }
         }
     }
     ASSERT_EQ(shifts.size(), 20u);
@@ -553,6 +563,36 @@ TEST_F(PlayState, KillShakesTheScreenSidewaysForTwentyFrames) {
     for (const float shift : shifts) {
         EXPECT_LE(std::fabs(shift), 7.6f + 1e-4f);
     }
+}
+
+// Paused while the screen shakes, the veil covers the whole area and "Paused" is centred:
+// the kept frame hands the veil no translation.
+TEST_F(PlayState, APauseDuringTheShakeVeilsTheWholeScreen) {
+    emptyArena();
+    addEnemy(TwoFloats(300.0f, 300.0f));
+    addPlayerBullet(TwoFloats(300.0f, 310.0f), TwoFloats(0.0f, -1.0f));
+    state->update();
+    for (int frame = 0; frame < 4; ++frame) {
+        state->update();
+        drawFrame();
+    }
+    state->keyDown(L"", L"p", 0);
+    drawFrame();
+    float shift = 0.0f;
+    bool veiled = false;
+    for (const DrawCall& call : drawer->calls) {
+        if (call.operation == "translate") {
+            shift += call.points[0].x;
+        } else if (call.operation == "fillRect" && call.points[0] == TwoFloats(0.0f, 0.0f) &&
+                   call.points[1] == TwoFloats(1280.0f, 720.0f)) {
+            veiled = true;
+            EXPECT_EQ(shift, 0.0f);
+        } else if (call.text == L"Paused") {
+            EXPECT_EQ(shift, 0.0f);
+        }
+    }
+    EXPECT_TRUE(veiled);
+    ASSERT_EQ(textCalls(*drawer, L"Paused").size(), 1u);
 }
 
 TEST_F(PlayState, EscapeReturnsToTheTitleAliveOrDead) {

@@ -1,5 +1,6 @@
 // Recording a run, saving it when it ends, and watching it again through ReplayState.
 #include "screens/ReplayState.h"
+#include "../../helper/HelperTestTools.h"
 #include "FakeApplication.h"
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
@@ -8,7 +9,9 @@
 #include "arena/Enemy.h"
 #include "arena/Player.h"
 #include "audio/GlintmereSounder.h"
+#include "helper/AtomicFile.h"
 #include "replay/ReplayFile.h"
+#include "replay/ReplayFormat.h"
 #include "screens/GamePlayState.h"
 #include "screens/RunRecorder.h"
 #include "screens/TitleScreen.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,6 +68,16 @@ protected:
         EXPECT_EQ(player.framesPlayed(), replay.frameCount());
         EXPECT_EQ(player.score(), replay.finalScore);
         return frames;
+    }
+
+    // Flies the run's ship straight into an enemy.
+    void crash(RunRecorder& run) {
+        for (int frame = 0; frame < 2000 && !run.run->player->dead; ++frame) {
+            run.mouseMove(run.run->enemies.front()->position);
+            run.update();
+            run.draw(drawer);
+        }
+        ASSERT_TRUE(run.run->player->dead);
     }
 
     std::shared_ptr<GlintmereGlobalData> globalData = std::make_shared<GlintmereGlobalData>();
@@ -136,13 +150,7 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
         GameRandom::setCounter(99);
         RunRecorder run(&app, sounder);
         globalData->counter.add(L"Enemy Killed", 5, true);
-        // Straight into an enemy.
-        for (int frame = 0; frame < 2000 && !run.run->player->dead; ++frame) {
-            run.mouseMove(run.run->enemies.front()->position);
-            run.update();
-            run.draw(drawer);
-        }
-        ASSERT_TRUE(run.run->player->dead);
+        crash(run);
         const Replay atGameOver = run.recording();
         // Nothing after the game over is recorded.
         run.update();
@@ -158,7 +166,68 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
         EXPECT_EQ(last.finalScore, globalData->counter.total());
         EXPECT_EQ(last.randomCounter, 99u);
         EXPECT_EQ(std::filesystem::exists(ReplayFile::bestPath().toUtf8()), c.bestWritten);
+        // Kept among the best runs too, high score or not.
+        ASSERT_EQ(ReplayFile::keptRunPaths().size(), 1u);
+        Replay kept;
+        ASSERT_TRUE(ReplayFile::read(ReplayFile::keptRunPaths()[0], TwoFloats(1280.0f, 720.0f),
+                                     kept, reason));
+        EXPECT_TRUE(kept == last);
     }
+}
+
+// A new best that cannot be written must not leave an older run offered as the best beside
+// the new high score.
+TEST_F(ReplayStateTest, ANewBestThatCannotBeSavedTakesTheOlderBestAway) {
+    Replay older = botRun();
+    older.finalScore = 7;
+    ASSERT_TRUE(ReplayFile::write(older, ReplayFile::bestPath()));
+    globalData->highScore = 0;
+    GameRandom::setCounter(99);
+    RunRecorder run(&app, sounder);
+    globalData->counter.add(L"Enemy Killed", 950, true);
+    AtomicFile::stepAllowed = [](const char* step) { return std::string(step) != "rename"; };
+    helpertest::LogWatch log;
+    crash(run);
+    AtomicFile::stepAllowed = nullptr;
+    EXPECT_GT(globalData->highScore, 7);
+    EXPECT_FALSE(std::filesystem::exists(ReplayFile::bestPath().toUtf8()));
+    EXPECT_EQ(log.count("Replay: Removed " + ReplayFile::bestPath().toUtf8() +
+                        ": the new best run could not be saved in its place"),
+              1u)
+        << log.added();
+    TitleScreen title(&app, sounder);
+    title.keyDown(L"", L"r", 0);
+    EXPECT_TRUE(app.stateChanges.empty());
+}
+
+// A run whose replay would pass the largest file a replay may be stops recording at once, so
+// its memory stops growing, says so once, and leaves no file: at game over a new best takes
+// the older best.glr away as above.
+TEST_F(ReplayStateTest, ARunThatOutgrowsAReplayStopsRecordingOnce) {
+    Replay older = botRun();
+    ASSERT_TRUE(ReplayFile::write(older, ReplayFile::bestPath()));
+    GameRandom::setCounter(99);
+    RunRecorder run(&app, sounder);
+    globalData->counter.add(L"Enemy Killed", 5, true);
+    helpertest::LogWatch log;
+    const std::wstring longName(100000, L'k');
+    for (int k = 0; k < 60; ++k) {
+        run.keyUp(L"", longName, 0);
+        run.update();
+    }
+    EXPECT_LT(run.recording().memoryUsed(), std::size_t{1} << 20);
+    EXPECT_EQ(log.count("Replay: The run passed the 4194304 bytes a replay may have after 41 "
+                        "frames; it is recorded no further and will not be saved"),
+              1u)
+        << log.added();
+    crash(run);
+    EXPECT_EQ(log.count("Replay: The run passed"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(ReplayFile::lastPath().toUtf8()));
+    EXPECT_FALSE(std::filesystem::exists(ReplayFile::bestPath().toUtf8()));
+    EXPECT_TRUE(ReplayFile::keptRunPaths().empty());
+    EXPECT_NE(log.added().find("Replay: Removed " + ReplayFile::bestPath().toUtf8() +
+                               ": the new best run was too long to be saved in its place"),
+              std::string::npos);
 }
 
 TEST_F(ReplayStateTest, LeavingARunWithEscapeSavesItAsTheLastRunOnly) {
@@ -242,6 +311,63 @@ TEST_F(ReplayStateTest, AHeldReplayShowsItsLastFrameUnderTheVeilWithNoLineToCont
               std::vector<std::string>(playing.end() - 3, playing.end()));
 }
 
+// The replay's own lines, and the veil when it is held, are drawn where they belong even while
+// the watched run shakes after a kill.
+TEST_F(ReplayStateTest, NothingDrawnAfterTheRunShakes) {
+    ReplayState player(&app, sounder, botRun());
+    const auto shiftAt = [&](const std::wstring& text) {
+        float shift = 0.0f;
+        for (const DrawCall& call : drawer->calls) {
+            if (call.operation == "translate") {
+                shift += call.points[0].x;
+            }
+            if (call.text == text) {
+                return shift;
+            }
+        }
+        ADD_FAILURE() << "no text";
+        return shift;
+    };
+    int shaken = 0;
+    while (!player.finished() && shaken < 3) {
+        player.update();
+        drawer->clear();
+        player.draw(drawer);
+        if (!drawer->callsTo("translate").empty()) {
+            ++shaken;
+            EXPECT_EQ(shiftAt(L"Replay"), 0.0f);
+        }
+    }
+    ASSERT_EQ(shaken, 3) << "the bot's run has no kill";
+    player.focusChanged(false);
+    player.update();
+    drawer->clear();
+    player.draw(drawer);
+    ASSERT_FALSE(drawer->callsTo("translate").empty());
+    EXPECT_EQ(shiftAt(L"Paused"), 0.0f);
+    EXPECT_EQ(shiftAt(L"Replay"), 0.0f);
+}
+
+// A file's calls are all checked as it is read; calls nobody checked that stop making sense
+// end the playback where they do, with a log line, instead of playing on.
+TEST_F(ReplayStateTest, CallsThatDoNotParseStopThePlaybackCleanly) {
+    Replay replay;
+    // Two updates, then a kind no call has.
+    replay.adoptCalls(std::string_view("\x00\x02\x0F", 3), 2, 10, 2);
+    helpertest::LogWatch log;
+    ReplayState player(&app, sounder, replay);
+    for (int frame = 0; frame < 5 && !player.finished(); ++frame) {
+        player.update();
+        player.draw(drawer);
+    }
+    EXPECT_TRUE(player.finished());
+    EXPECT_EQ(player.framesPlayed(), 2u);
+    EXPECT_EQ(log.count("ReplayState: A call of the replay does not parse; it stops after 2 "
+                        "frames."),
+              1u)
+        << log.added();
+}
+
 TEST_F(ReplayStateTest, AWatchedPauseOffersNoClickToContinue) {
     // The keys bot pauses its run at frame 300 and goes on at 330: a click while watching
     // that stretch would leave for the title, so the veil says only "Paused".
@@ -306,6 +432,28 @@ TEST_F(ReplayStateTest, TheTitleOffersTheBestRunOnlyWhenItReads) {
         EXPECT_TRUE(*globalData->replayToWatch == replay);
     }
     app.stateChanges.clear();
+    globalData->replayToWatch.reset();
+    // Damaged in its calls: the title reads only the header, so it offers the run, and R reads
+    // the whole file, refuses it and shows why instead of leaving.
+    {
+        std::fstream file(ReplayFile::bestPath().toUtf8(),
+                          std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(60);
+        file.put('\x7F');
+    }
+    {
+        helpertest::LogWatch log;
+        TitleScreen title(&app, sounder);
+        EXPECT_EQ(hint(title), L"[R] to Watch the Best Run");
+        EXPECT_EQ(log.added().find("Refused"), std::string::npos) << log.added();
+        title.keyDown(L"", L"r", 0);
+        EXPECT_TRUE(app.stateChanges.empty());
+        EXPECT_FALSE(globalData->replayToWatch);
+        EXPECT_EQ(hint(title), L"The replay file is damaged.");
+        EXPECT_NE(log.added().find("its checksum is"), std::string::npos) << log.added();
+        title.keyDown(L"", L"r", 0);
+        EXPECT_TRUE(app.stateChanges.empty());
+    }
     // Cut short: refused with the reason on the title, and R does nothing.
     std::filesystem::resize_file(ReplayFile::bestPath().toUtf8(), 30);
     {
