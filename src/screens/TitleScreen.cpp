@@ -1,5 +1,6 @@
 #include "screens/TitleScreen.h"
 
+#include "Application.h"
 #include "GlintmereGlobalData.h"
 #include "drawing/Drawer.h"
 #include "helper/DebugFile.h"
@@ -19,7 +20,8 @@ constexpr float stickAtRest = 0.25f;
 
 TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
     : GameState(app, std::move(sounder)),
-      globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())) {
+      globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())),
+      idleSince(app->getTicks()) {
     const FilePath best = ReplayFile::bestPath();
     if (!best.empty() && best.exists()) {
         auto replay = std::make_shared<Replay>();
@@ -35,8 +37,12 @@ FilePath TitleScreen::shippedDemoFolder() {
     return FilePath::getExecutableFolder().join(L"demos");
 }
 
+std::uint32_t TitleScreen::idleTime() {
+    return app->getTicks() - idleSince;
+}
+
 void TitleScreen::noteInput() {
-    idle = 0;
+    idleSince = app->getTicks();
     if (demo) {
         demo.reset();
         fadeOutFrames = 0;
@@ -57,11 +63,11 @@ void TitleScreen::update() {
         }
         return;
     }
-    if (++idle < idleFramesBeforeDemo) {
+    if (idleTime() < idleBeforeDemo) {
         return;
     }
     // Tried once per wait: a demo that cannot be read leaves the title as it is.
-    idle = 0;
+    idleSince = app->getTicks();
     demo = chooseDemo();
 }
 

@@ -5,6 +5,7 @@
 #include "helper/FilePath.h"
 #include "look/TriangleBackground.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@ class GlintmereGlobalData;
 // The start state: the logo over the drifting background, the best and last scores and the
 // prompt. Any mouse button, an "Action" key or a joystick button starts a run; "Escape" quits.
 // R watches the best run when its replay reads; a hint line says so, or why it does not.
-// Left alone for idleFramesBeforeDemo frames (while the window has the focus), it fades into
+// Left alone for idleBeforeDemo ms (while the window has the focus), it fades into
 // a demo: the best run, or else the next of the runs shipped beside the program.
 class TitleScreen : public GameState {
 public:
@@ -34,14 +35,15 @@ public:
     void focusChanged(bool focused) override;
     std::wstring getName() const override { return L"TitleScreen"; }
 
-    // 30 s at the game's 60 frames a second.
-    static constexpr int idleFramesBeforeDemo = 30 * 60;
+    // Counted in the application's milliseconds, not in frames: on a machine that draws the
+    // title slowly the wait is still the 30 s a player sees.
+    static constexpr std::uint32_t idleBeforeDemo = 30000;
     static constexpr int demoFadeFrames = 50;
     // The shipped demos: "demos" beside the program.
     static FilePath shippedDemoFolder();
 
-    // Frames since the last input.
-    int idleFrames() const { return idle; }
+    // Milliseconds since the last input (or since the wait last began).
+    std::uint32_t idleTime();
     // Fading out into a demo.
     bool demoComing() const { return demo != nullptr; }
 
@@ -65,7 +67,8 @@ private:
     std::wstring replayNote;
     float fadeIn = 1.0f;
     std::shared_ptr<GlintmereGlobalData> globalData;
-    int idle = 0;
+    // The application's time when the wait began.
+    std::uint32_t idleSince = 0;
     bool inBackground = false;
     // The demo being faded into, and how far.
     std::shared_ptr<Replay> demo;

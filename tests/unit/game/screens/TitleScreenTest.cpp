@@ -194,10 +194,12 @@ protected:
         return title;
     }
 
-    // Updates (and draws) until the title asks for another state or frames run out.
+    // Updates (and draws) until the title asks for another state or frames run out, the
+    // application's clock moving frameTime a frame.
     int leaveAlone(TitleScreen& title, int frames) {
         int k = 0;
         while (k < frames && app.stateRequests.empty()) {
+            app.ticks += frameTime;
             title.update();
             ++k;
             // A state that asked for another is gone before the next draw.
@@ -209,17 +211,22 @@ protected:
         return k;
     }
 
+    // 50 frames a second: the wait is this many frames.
+    static constexpr std::uint32_t frameTime = 20;
+    static constexpr int idleFrames = TitleScreen::idleBeforeDemo / frameTime;
+
     const std::string demos = std::filesystem::temp_directory_path().string() + "/title-demos-" +
                               std::to_string(::getpid());
 };
 
 TEST_F(TitleDemoTest, LeftAloneForThirtySecondsTheTitleFadesIntoTheBestRun) {
+    // The wait starts when the title opens, whatever the clock read then.
+    app.ticks = 123456;
     // Recorded first: a bot's game over keeps its own best run.
     shipDemo("a.glr", botRun(2));
     ASSERT_TRUE(ReplayFile::write(botRun(0), ReplayFile::bestPath()));
     auto title = openTitle();
-    EXPECT_EQ(leaveAlone(*title, TitleScreen::idleFramesBeforeDemo - 1),
-              TitleScreen::idleFramesBeforeDemo - 1);
+    EXPECT_EQ(leaveAlone(*title, idleFrames - 1), idleFrames - 1);
     EXPECT_FALSE(title->demoComing());
     const int frames = leaveAlone(*title, 100);
     // Fades to the arena's black over 50 frames, then hands the best run over as a demo.
@@ -254,9 +261,9 @@ TEST_F(TitleDemoTest, AnyInputStartsTheWaitAgainAndCallsOffAComingDemo) {
         auto title = openTitle();
         leaveAlone(*title, 1000);
         c.input(*title);
-        EXPECT_EQ(title->idleFrames(), c.counts ? 0 : 1000);
+        EXPECT_EQ(title->idleTime(), c.counts ? 0u : 1000 * frameTime);
         // Just as the fade has begun.
-        leaveAlone(*title, TitleScreen::idleFramesBeforeDemo - title->idleFrames() + 10);
+        leaveAlone(*title, idleFrames - static_cast<int>(title->idleTime() / frameTime) + 10);
         ASSERT_TRUE(title->demoComing());
         c.input(*title);
         EXPECT_EQ(title->demoComing(), !c.counts);
@@ -276,7 +283,7 @@ TEST_F(TitleDemoTest, WithoutABestRunTheShippedDemosTakeTurns) {
     const Replay* expected[] = {&botRun(0), &botRun(2), &botRun(0)};
     for (const Replay* replay : expected) {
         auto title = openTitle();
-        leaveAlone(*title, TitleScreen::idleFramesBeforeDemo + 100);
+        leaveAlone(*title, idleFrames + 100);
         ASSERT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
         ASSERT_TRUE(data->replayToWatch);
         EXPECT_TRUE(*data->replayToWatch == *replay);
@@ -287,17 +294,17 @@ TEST_F(TitleDemoTest, WithoutABestRunTheShippedDemosTakeTurns) {
 TEST_F(TitleDemoTest, AMissingOrRefusedDemoLeavesTheTitleAndTheNextWaitTriesTheNext) {
     auto title = openTitle();
     // No demos at all.
-    leaveAlone(*title, 2 * TitleScreen::idleFramesBeforeDemo + 100);
+    leaveAlone(*title, 2 * idleFrames + 100);
     EXPECT_TRUE(app.stateRequests.empty());
     EXPECT_FALSE(title->demoComing());
 
     std::ofstream(demos + "/a-broken.glr") << "not a replay";
     shipDemo("b.glr", botRun(0));
     title = openTitle();
-    leaveAlone(*title, TitleScreen::idleFramesBeforeDemo + 100);
+    leaveAlone(*title, idleFrames + 100);
     EXPECT_TRUE(app.stateRequests.empty());
-    EXPECT_EQ(title->idleFrames(), 100);
-    leaveAlone(*title, TitleScreen::idleFramesBeforeDemo + 100);
+    EXPECT_EQ(title->idleTime(), 100 * frameTime);
+    leaveAlone(*title, idleFrames + 100);
     EXPECT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
 }
 
@@ -306,7 +313,7 @@ TEST_F(TitleDemoTest, ABestRunThatWasRefusedGivesWayToTheShippedDemosAndKeepsIts
     ASSERT_TRUE(ReplayFile::write(botRun(0), ReplayFile::bestPath()));
     std::filesystem::resize_file(ReplayFile::bestPath().toUtf8(), 30);
     auto title = openTitle();
-    leaveAlone(*title, TitleScreen::idleFramesBeforeDemo + 100);
+    leaveAlone(*title, idleFrames + 100);
     ASSERT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
     EXPECT_TRUE(*data->replayToWatch == botRun(2));
     bool noted = false;
@@ -321,14 +328,13 @@ TEST_F(TitleDemoTest, NoDemoStartsWhileTheWindowIsInTheBackground) {
     auto title = openTitle();
     leaveAlone(*title, 1000);
     title->focusChanged(false);
-    EXPECT_EQ(leaveAlone(*title, 3 * TitleScreen::idleFramesBeforeDemo),
-              3 * TitleScreen::idleFramesBeforeDemo);
+    EXPECT_EQ(leaveAlone(*title, 3 * idleFrames), 3 * idleFrames);
     EXPECT_FALSE(title->demoComing());
     // The wait starts from nothing when the window is back.
     title->focusChanged(true);
     EXPECT_EQ(leaveAlone(*title, 1000), 1000);
     EXPECT_FALSE(title->demoComing());
-    leaveAlone(*title, TitleScreen::idleFramesBeforeDemo);
+    leaveAlone(*title, idleFrames);
     EXPECT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
 }
 
