@@ -200,7 +200,7 @@ void ReplayState::drawLines(Drawer& drawer, const TwoFloats& area) {
         return;
     }
     drawer.drawText(L"Hold [Tab] for " + std::to_wstring(fastSpeed) + L"\u00d7 Speed, [P] to Pause",
-                    L"Font1", keysCache, TwoFloats(0.0f, area.y - 80.0f), area.x, 1, 1.0f, white,
+                    L"Font1", keysCache, TwoFloats(0.0f, area.y - 100.0f), area.x, 1, 1.0f, white,
                     1.0f);
     drawer.drawText(L"Click or [Escape] to Return to Title", L"Font0", returnCache,
                     TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
