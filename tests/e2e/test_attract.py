@@ -96,7 +96,8 @@ class AttractTest(E2ETestCase):
             pressed = time.time()
             p.key("a")
             wait_for(self, [p], ["TitleScreen", "ReplayState", "TitleScreen"], timeout=5)
-            print(f"{p.program}: the title was back {time.time() - pressed:.2f} s after the key")
+            print(f"{p.program}: the title was back {time.time() - pressed:.2f} s after the key "
+                  f"(xdotool and the log's polling included)")
         time.sleep(1.5)  # the title's fade
         for p in players:
             p.shot("title")
@@ -128,8 +129,8 @@ class AttractTest(E2ETestCase):
             p.keyboard.release("Tab")
             self.assertIn(p.program, ended, "\n".join(p.session.log_messages()[-20:]))
             line, took = ended[p.program]
-            print(f"{p.program}: {frames} recorded frames ({frames / 60:.1f} s) played in "
-                  f"{took:.1f} s with Tab held")
+            print(f"{p.program}: {frames} recorded frames ({frames / 60:.1f} s) had ended "
+                  f"{took:.1f} s after Tab was pressed (screenshots included)")
             self.assertEqual(line, f"{ENDED}{frames} frames with a score of {score}.")
             # A run the player asked for is heard.
             self.assertGreater(p.audio_peak(), 1000)
