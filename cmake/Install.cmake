@@ -14,6 +14,10 @@ install(TARGETS glintmere glintmere-immediate
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/pitches/
         DESTINATION ${GLINTMERE_INSTALL_PROGRAM_DIR}/pitches
         FILES_MATCHING PATTERN "*.txt")
+# The runs the title shows when nobody plays and there is no best run yet.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/demos/
+        DESTINATION ${GLINTMERE_INSTALL_PROGRAM_DIR}/demos
+        FILES_MATCHING PATTERN "*.glr")
 # The font is fetched by scripts/setup; without it the game runs but draws no text.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/fonts-cache/
         DESTINATION ${GLINTMERE_INSTALL_PROGRAM_DIR}/fonts

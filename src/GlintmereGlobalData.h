@@ -4,6 +4,7 @@
 #include "helper/FilePath.h"
 #include "screens/GameCounter.h"
 
+#include <cstddef>
 #include <memory>
 
 class Replay;
@@ -23,6 +24,12 @@ public:
     int lastScore = 0;
     // The run the title screen asked to be watched, taken by the replay state that plays it.
     std::shared_ptr<Replay> replayToWatch;
+    // That run is the title's demo, not one the player asked for.
+    bool replayIsDemo = false;
+    // Which of the shipped demos the title shows next.
+    std::size_t nextDemo = 0;
+    // The player has started a run since the program started: demos then make sound.
+    bool playedThisSession = false;
 
 private:
     void load();

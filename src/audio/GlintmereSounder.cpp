@@ -48,6 +48,9 @@ GlintmereSounder::GlintmereSounder() {
 void GlintmereSounder::addSoundFile(std::shared_ptr<SoundFileLoader> /*loader*/) {}
 
 void GlintmereSounder::play(int instrument, float x) {
+    if (muted) {
+        return;
+    }
     // Callers keep x within 0 to 1; anything else still must not read past the table.
     const float scaled = x * 7.989999771118164f;
     int index = scaled >= 0.0f ? static_cast<int>(std::min(scaled, 7.0f)) : 0;

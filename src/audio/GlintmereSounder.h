@@ -33,6 +33,11 @@ public:
     void pickupCollected(float x) { play(4, x); }
     void enemyShot(float x) { play(5, x); }
 
+    // Game thread. While muted, notes are dropped as they are asked for; what already plays
+    // rings out.
+    void setMuted(bool mute) { muted = mute; }
+    bool isMuted() const { return muted; }
+
     // Loads a randomly chosen file of the "pitches" folder beside the program.
     void loadRandomPitches();
     // The same for a given folder.
@@ -60,4 +65,5 @@ private:
     // The stereo mix for devices with another channel layout.
     float stereo[2 * maxFrames];
     std::array<float, 8> pitchTable{};
+    bool muted = false;
 };

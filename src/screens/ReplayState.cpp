@@ -4,9 +4,13 @@
 #include "GameRandom.h"
 #include "GlintmereGlobalData.h"
 #include "arena/Player.h"
+#include "audio/GlintmereSounder.h"
 #include "drawing/Drawer.h"
+#include "drawing/NullDrawer.h"
 #include "helper/DebugFile.h"
 #include "screens/GamePlayState.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -23,38 +27,103 @@ Replay takeReplayToWatch(const std::shared_ptr<GlobalData>& data) {
     return replay;
 }
 
+bool takeDemoMark(const std::shared_ptr<GlobalData>& data) {
+    const auto game = std::dynamic_pointer_cast<GlintmereGlobalData>(data);
+    if (!game) {
+        return false;
+    }
+    const bool demo = game->replayIsDemo;
+    game->replayIsDemo = false;
+    return demo;
+}
+
+// Tab, or the shoulder buttons of the usual pads (4 and 5 on Xbox-style pads under Linux).
+bool isFastKey(const std::wstring& keyName) {
+    return keyName == L"Tab" || (GameState::isJoystickButton(keyName) &&
+                                 (keyName.ends_with(L"Button4") || keyName.ends_with(L"Button5")));
+}
+
+bool isPauseKey(const std::wstring& action, const std::wstring& keyName) {
+    return action == L"Pause" || keyName == L"p" || keyName == L"Pause";
+}
+
+// m:ss of frames at 60 a second.
+std::wstring clock(std::uint32_t frames) {
+    const std::uint32_t seconds = frames / 60;
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%u:%02u", seconds / 60, seconds % 60);
+    return text;
+}
+
 } // namespace
 
+// The two arguments read separate fields, so their order does not matter.
 ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder)
-    : ReplayState(app, sounder, takeReplayToWatch(app->getGlobalData())) {}
+    : ReplayState(app, sounder, takeReplayToWatch(app->getGlobalData()),
+                  takeDemoMark(app->getGlobalData())) {}
 
-ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder, Replay replay_)
-    : GameState(app, sounder), replay(std::move(replay_)) {
+ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder, Replay replay_,
+                         bool demo_)
+    : GameState(app, sounder), replay(std::move(replay_)), demo(demo_) {
     GameRandom::setCounter(replay.randomCounter);
     run = std::make_shared<GamePlayState>(app, std::move(sounder));
     run->watching = true;
     counter = GameRandom::getCounter();
     logEntry("ReplayState: Watching a run of ", replay.frameCount(), " frames with a score of ",
              replay.finalScore, ".");
+    if (demo) {
+        const auto game = std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData());
+        // Until the player has played, the game has not been heard: a program left on its
+        // title must not start making noise by itself.
+        const bool silent = !game || !game->playedThisSession;
+        if (silent && run->sounder && !run->sounder->isMuted()) {
+            run->sounder->setMuted(true);
+            mutedSounder = run->sounder;
+        }
+        logEntry(silent ? "ReplayState: The title's demo, silent."
+                        : "ReplayState: The title's demo.");
+    }
 }
 
-ReplayState::~ReplayState() = default;
+ReplayState::~ReplayState() {
+    if (mutedSounder) {
+        mutedSounder->setMuted(false);
+    }
+}
 
 int ReplayState::score() const {
     return run->globalData ? run->globalData->counter.total() : 0;
 }
 
 void ReplayState::update() {
-    if (held) {
+    if (held || paused) {
         return;
     }
+    const bool endedBefore = finished();
+    step();
+    // The frames not shown are still drawn: drawing moves the run along (mines arm, the
+    // screen's shake and the banners advance). The last recorded frame is always shown.
+    for (int k = 1; k < speed() && unseen && (endedBefore || !finished()); ++k) {
+        run->draw(unseen);
+        step();
+    }
+    if (demo && finished() && afterEnd >= demoEndFrames) {
+        // The state may be gone once this returns: touch nothing after it.
+        changeState(L"TitleScreen");
+    }
+}
+
+void ReplayState::step() {
     if (!finished()) {
         playUpdate();
         if (finished()) {
             logEntry("ReplayState: The replay ended after ", played, " frames with a score of ",
                      score(), ".");
         }
-    } else if (run->player->dead) {
+        return;
+    }
+    ++afterEnd;
+    if (run->player->dead) {
         run->update();
     }
 }
@@ -102,26 +171,66 @@ void ReplayState::playUpdate() {
 
 void ReplayState::draw(std::shared_ptr<Drawer> drawer) {
     const TwoFloats area = drawer->getDrawingAreaSize();
-    if (held && frame->hasFrame()) {
+    if (!unseen || unseen->standsInFor() != drawer) {
+        unseen = std::make_shared<NullDrawer>(drawer);
+    }
+    if ((held || paused) && frame->hasFrame()) {
         frame->replay(*drawer);
-        veil.draw(*drawer, area);
+        (paused ? pausedVeil : veil).draw(*drawer, area);
     } else {
         frame->start(*drawer);
         run->draw(frame);
         frame->finish();
     }
-    drawer->drawText(L"Replay", L"Font0", tagCache, TwoFloats(0.0f, 64.0f), area.x, 1, 1.0f, white,
-                     1.0f);
-    drawer->drawText(L"Recorded score: " + std::to_wstring(replay.finalScore), L"Font1", scoreCache,
-                     TwoFloats(0.0f, 104.0f), area.x, 1, 1.0f, white, 1.0f);
-    drawer->drawText(L"Click or [Escape] to Return to Title", L"Font0", returnCache,
-                     TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
+    drawLines(*drawer, area);
+    if (demo && demoFadeIn > 0.0f) {
+        drawer->fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.0f, 0.0f, 0.0f), demoFadeIn);
+        demoFadeIn -= 0.02f;
+    }
+}
+
+void ReplayState::drawLines(Drawer& drawer, const TwoFloats& area) {
+    drawer.drawText(demo ? L"Demo" : L"Replay", L"Font0", tagCache, TwoFloats(0.0f, 64.0f), area.x,
+                    1, 1.0f, white, 1.0f);
+    drawer.drawText(L"Recorded score: " + std::to_wstring(replay.finalScore), L"Font1", scoreCache,
+                    TwoFloats(0.0f, 104.0f), area.x, 1, 1.0f, white, 1.0f);
+    // Changes every second: laid out afresh each frame, as the run's score is.
+    std::wstring time = clock(played) + L" / " + clock(replay.frameCount());
+    if (fast) {
+        time += L"   " + std::to_wstring(fastSpeed) + L"\u00d7";
+    }
+    drawer.drawText(time, L"Font1", TwoFloats(0.0f, 140.0f), area.x, 1, 1.0f, white, 1.0f);
+    if (demo) {
+        drawer.drawText(L"Any Key or Click to Return to Title", L"Font0", returnCache,
+                        TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
+        return;
+    }
+    drawer.drawText(L"Hold [Tab] for " + std::to_wstring(fastSpeed) + L"\u00d7 Speed, [P] to Pause",
+                    L"Font1", keysCache, TwoFloats(0.0f, area.y - 100.0f), area.x, 1, 1.0f, white,
+                    1.0f);
+    drawer.drawText(L"Click or [Escape] to Return to Title", L"Font0", returnCache,
+                    TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
 }
 
 void ReplayState::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
-    if (action == L"Escape" || isClickKey(action, keyName, modifier)) {
+    if (demo || action == L"Escape" ||
+        (isClickKey(action, keyName, modifier) && !isFastKey(keyName))) {
         // The state may be gone once this returns: touch nothing after it.
         changeState(L"TitleScreen");
+        return;
+    }
+    if (isFastKey(keyName)) {
+        setFast(true);
+    } else if (isPauseKey(action, keyName)) {
+        paused = !paused;
+        logEntry(paused ? "ReplayState: Paused." : "ReplayState: Continued.");
+    }
+}
+
+void ReplayState::keyUp(const std::wstring& /*action*/, const std::wstring& keyName,
+                        int /*modifier*/) {
+    if (isFastKey(keyName)) {
+        setFast(false);
     }
 }
 
@@ -129,7 +238,27 @@ void ReplayState::mouseDown(int /*button*/, const TwoFloats& /*position*/) {
     changeState(L"TitleScreen");
 }
 
+void ReplayState::mouseWheel(bool /*down*/) {
+    // The wheel is a mouse button too: it ends a demo, and does nothing to a run being watched.
+    if (demo) {
+        changeState(L"TitleScreen");
+    }
+}
+
+void ReplayState::setFast(bool on) {
+    if (fast == on) {
+        return;
+    }
+    fast = on;
+    logEntry(fast ? "ReplayState: Playing four frames for each one shown."
+                  : "ReplayState: Playing at the recorded speed.");
+}
+
 void ReplayState::focusChanged(bool focused) {
+    // The key's release goes to whichever window has the focus then.
+    if (!focused) {
+        setFast(false);
+    }
     if (held == !focused) {
         return;
     }

@@ -14,6 +14,9 @@ RunRecorder::RunRecorder(Application* app, std::shared_ptr<Sounder> sounder)
     : GameState(app, sounder), run(std::make_shared<GamePlayState>(app, sounder)) {
     kept.randomCounter = run->startingRandomCounter;
     kept.drawingAreaSize = *getDrawingAreaSize();
+    if (run->globalData) {
+        run->globalData->playedThisSession = true;
+    }
 }
 
 RunRecorder::~RunRecorder() = default;

@@ -1,15 +1,27 @@
 #include "screens/TitleScreen.h"
 
+#include "Application.h"
 #include "GlintmereGlobalData.h"
 #include "drawing/Drawer.h"
+#include "helper/DebugFile.h"
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
+
+namespace {
+
+// A stick at rest may still report a little tilt now and then: that is nobody's input.
+constexpr float stickAtRest = 0.25f;
+
+} // namespace
 
 TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
     : GameState(app, std::move(sounder)),
-      globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())) {
+      globalData(std::dynamic_pointer_cast<GlintmereGlobalData>(getGlobalData())),
+      idleSince(app->getTicks()) {
     const FilePath best = ReplayFile::bestPath();
     if (!best.empty() && best.exists()) {
         ReplayFormat::Header header;
@@ -18,6 +30,84 @@ TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
 }
 
 TitleScreen::~TitleScreen() = default;
+
+FilePath TitleScreen::shippedDemoFolder() {
+    return FilePath::getExecutableFolder().join(L"demos");
+}
+
+std::uint32_t TitleScreen::idleTime() {
+    return app->getTicks() - idleSince;
+}
+
+void TitleScreen::noteInput() {
+    idleSince = app->getTicks();
+    if (demo) {
+        demo.reset();
+        fadeOutFrames = 0;
+        logEntry("TitleScreen: The demo gave way to the player.");
+    }
+}
+
+void TitleScreen::update() {
+    if (inBackground || !globalData) {
+        return;
+    }
+    if (demo) {
+        if (++fadeOutFrames >= demoFadeFrames) {
+            globalData->replayToWatch = std::move(demo);
+            globalData->replayIsDemo = true;
+            // The state may be gone once this returns: touch nothing after it.
+            changeState(L"ReplayState");
+        }
+        return;
+    }
+    if (idleTime() < idleBeforeDemo) {
+        return;
+    }
+    // Tried once per wait: a demo that cannot be read leaves the title as it is.
+    idleSince = app->getTicks();
+    demo = chooseDemo();
+}
+
+std::shared_ptr<Replay> TitleScreen::chooseDemo() {
+    // A best run the title refused has its note here already: the shipped runs stand in.
+    const FilePath best = ReplayFile::bestPath();
+    if (replayNote.empty() && !best.empty() && best.exists()) {
+        auto replay = std::make_shared<Replay>();
+        std::wstring reason;
+        if (ReplayFile::read(best, *getDrawingAreaSize(), *replay, reason)) {
+            logEntry("TitleScreen: The demo is the best run.");
+            return replay;
+        }
+    }
+    return nextShippedDemo();
+}
+
+std::shared_ptr<Replay> TitleScreen::nextShippedDemo() {
+    std::vector<FilePath> files;
+    const int count = demoFolder.countEntries();
+    for (int k = 0; k < count; ++k) {
+        FilePath file = demoFolder.getEntry(k);
+        if (file.getExtension() == L"glr") {
+            files.push_back(std::move(file));
+        }
+    }
+    if (files.empty()) {
+        logEntry("TitleScreen: No demo: no replay files in ", demoFolder, ".");
+        return nullptr;
+    }
+    const FilePath& file = files[globalData->nextDemo % files.size()];
+    // Refused or not, the next wait tries the next one.
+    globalData->nextDemo = (globalData->nextDemo + 1) % files.size();
+    auto replay = std::make_shared<Replay>();
+    std::wstring reason;
+    if (!ReplayFile::read(file, *getDrawingAreaSize(), *replay, reason)) {
+        logEntry("TitleScreen: No demo this time: ", file, " was refused.");
+        return nullptr;
+    }
+    logEntry("TitleScreen: The demo is ", file, ".");
+    return replay;
+}
 
 void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
     const TwoFloats area = drawer->getDrawingAreaSize();
@@ -53,9 +143,15 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
         drawer->fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.33f, 0.5f, 0.66f), fadeIn);
         fadeIn -= 0.02f;
     }
+    // Into the dark of the arena the demo opens in.
+    if (demo) {
+        drawer->fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.0f, 0.0f, 0.0f),
+                         static_cast<float>(fadeOutFrames) / demoFadeFrames);
+    }
 }
 
 void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) {
+    noteInput();
     if (action == L"Escape") {
         quit();
     } else if (isClickKey(action, keyName, modifier)) {
@@ -76,5 +172,37 @@ void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyNam
 }
 
 void TitleScreen::mouseDown(int /*button*/, const TwoFloats& /*position*/) {
+    noteInput();
     changeState(L"GamePlayState");
+}
+
+void TitleScreen::keyUp(const std::wstring& /*action*/, const std::wstring& /*keyName*/,
+                        int /*modifier*/) {
+    noteInput();
+}
+
+void TitleScreen::mouseUp(int /*button*/, const TwoFloats& /*position*/) {
+    noteInput();
+}
+
+void TitleScreen::mouseMove(const TwoFloats& /*position*/) {
+    noteInput();
+}
+
+void TitleScreen::mouseWheel(bool /*down*/) {
+    noteInput();
+}
+
+void TitleScreen::joyAxis(const std::wstring& /*action*/, float value, int /*joystick*/,
+                          int /*axis*/) {
+    if (std::fabs(value) > stickAtRest) {
+        noteInput();
+    }
+}
+
+void TitleScreen::focusChanged(bool focused) {
+    // Nobody watches a demo in a window in the background, and a watched run would be held
+    // there anyway: the wait starts again when the window is back.
+    inBackground = !focused;
+    noteInput();
 }

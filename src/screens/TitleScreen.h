@@ -2,8 +2,10 @@
 
 #include "GameState.h"
 #include "drawing/TextLayout.h"
+#include "helper/FilePath.h"
 #include "look/TriangleBackground.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,17 +14,46 @@ class GlintmereGlobalData;
 // The start state: the logo over the drifting background, the best and last scores and the
 // prompt. Any mouse button, an "Action" key or a joystick button starts a run; "Escape" quits.
 // R watches the best run when its replay reads; a hint line says so, or why it does not.
+// Left alone for idleBeforeDemo ms (while the window has the focus), it fades into
+// a demo: the best run, or else the next of the runs shipped beside the program.
 class TitleScreen : public GameState {
 public:
     TitleScreen(Application* app, std::shared_ptr<Sounder> sounder);
     ~TitleScreen() override;
 
+    void update() override;
     void draw(std::shared_ptr<Drawer> drawer) override;
     void keyDown(const std::wstring& action, const std::wstring& keyName, int modifier) override;
+    void keyUp(const std::wstring& action, const std::wstring& keyName, int modifier) override;
     void mouseDown(int button, const TwoFloats& position) override;
+    void mouseUp(int button, const TwoFloats& position) override;
+    void mouseMove(const TwoFloats& position) override;
+    void mouseWheel(bool down) override;
+    void joyAxis(const std::wstring& action, float value, int joystick, int axis) override;
+    void focusChanged(bool focused) override;
     std::wstring getName() const override { return L"TitleScreen"; }
 
+    // Counted in the application's milliseconds, not in frames: on a machine that draws the
+    // title slowly the wait is still the 30 s a player sees.
+    static constexpr std::uint32_t idleBeforeDemo = 30000;
+    static constexpr int demoFadeFrames = 50;
+    // The shipped demos: "demos" beside the program.
+    static FilePath shippedDemoFolder();
+
+    // Milliseconds since the last input (or since the wait last began).
+    std::uint32_t idleTime();
+    // Fading out into a demo.
+    bool demoComing() const { return demo != nullptr; }
+
+    // Where the shipped demos are looked for; tests point it elsewhere.
+    FilePath demoFolder = shippedDemoFolder();
+
 private:
+    void noteInput();
+    // The run to show, read afresh; empty (with the reason in the log) when there is none.
+    std::shared_ptr<Replay> chooseDemo();
+    std::shared_ptr<Replay> nextShippedDemo();
+
     TriangleBackground background{ThreeFloats(0.33f, 0.5f, 0.33f)};
     TextLayout scoreLineCache;
     TextLayout promptCache;
@@ -35,4 +66,10 @@ private:
     std::wstring replayNote;
     float fadeIn = 1.0f;
     std::shared_ptr<GlintmereGlobalData> globalData;
+    // The application's time when the wait began.
+    std::uint32_t idleSince = 0;
+    bool inBackground = false;
+    // The demo being faded into, and how far.
+    std::shared_ptr<Replay> demo;
+    int fadeOutFrames = 0;
 };

@@ -93,6 +93,10 @@ class InstallTest(E2ETestCase):
                          for p in glob.glob(os.path.join(SOURCE_DIR, "assets/pitches/*.txt")))
         self.assertTrue(shipped)
         self.assertEqual(sorted(os.listdir(os.path.join(program_dir, "pitches"))), shipped)
+        demos = sorted(os.path.basename(p)
+                       for p in glob.glob(os.path.join(SOURCE_DIR, "assets/demos/*.glr")))
+        self.assertTrue(demos)
+        self.assertEqual(sorted(os.listdir(os.path.join(program_dir, "demos"))), demos)
 
         for size in ICON_SIZES:
             icon = self.path(f"share/icons/hicolor/{size}x{size}/apps/glintmere.png")

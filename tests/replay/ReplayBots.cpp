@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace replaybots {
 
@@ -103,7 +104,91 @@ void steerWithKeys(RunRecorder& recorder, bool held[4]) {
     }
 }
 
+// The demos' pilot: each frame it tries targets all round the ship, near and far, and takes
+// the one whose next half second passes farthest from enemies, mines and bullets (each moved
+// on as it moves), keeps off the walls and keeps moving (the ship fires where it goes), and,
+// where that costs no safety, heads for a pickup.
+TwoFloats pilot(const GamePlayState& run) {
+    const TwoFloats at = run.player->position;
+    constexpr int lookAhead = 30;
+    constexpr float margin = 90.0f;
+    struct Threat {
+        TwoFloats position;
+        TwoFloats velocity;
+        float reach;
+    };
+    std::vector<Threat> threats;
+    for (const auto& enemy : run.enemies) {
+        const TwoFloats toShip = at - enemy->position;
+        const float d = std::sqrt(distanceSquared(at, enemy->position));
+        const TwoFloats velocity =
+            d > 0.0f ? toShip * (2.0f * enemy->speed / d) : TwoFloats(0.0f, 0.0f);
+        threats.push_back({enemy->position, velocity, 48.0f});
+    }
+    for (const auto& mine : run.mines) {
+        threats.push_back({mine->position, TwoFloats(0.0f, 0.0f), 44.0f});
+    }
+    for (const auto& bullet : run.enemyBullets) {
+        threats.push_back({bullet->position, bullet->direction * 12.0f, 44.0f});
+    }
+    TwoFloats best = at;
+    float bestCost = 1e30f;
+    for (const float reach : {0.0f, 60.0f, 140.0f, 260.0f, 400.0f}) {
+        for (int k = 0; k < (reach == 0.0f ? 1 : 24); ++k) {
+            const float angle = 6.2831853f * static_cast<float>(k) / 24.0f;
+            const TwoFloats target(std::clamp(at.x + reach * std::cos(angle), 40.0f, 1240.0f),
+                                   std::clamp(at.y + reach * std::sin(angle), 40.0f, 680.0f));
+            float cost = 0.0f;
+            TwoFloats ship = at;
+            for (int frame = 1; frame <= lookAhead; ++frame) {
+                ship = ship + (target - ship) * 0.1f;
+                const float weight = 1.0f - 0.5f * static_cast<float>(frame) / lookAhead;
+                for (const Threat& threat : threats) {
+                    const TwoFloats o =
+                        threat.position + threat.velocity * static_cast<float>(frame);
+                    const float gap = std::sqrt(distanceSquared(ship, o)) - threat.reach;
+                    if (gap < margin) {
+                        const float close = (margin - std::max(gap, 0.0f)) / margin;
+                        cost += weight * close * close * (gap < 0.0f ? 50.0f : 1.0f);
+                    }
+                }
+            }
+            // Corners and walls leave no way out.
+            const float wall = std::min({ship.x - 0.0f, 1280.0f - ship.x, ship.y, 720.0f - ship.y});
+            if (wall < 120.0f) {
+                cost += (120.0f - wall) / 120.0f * 2.0f;
+            }
+            // Standing still lets them gather.
+            cost += reach == 0.0f ? 0.5f : 0.0f;
+            // Towards a pickup, to use it.
+            const TwoFloats heading = target - at;
+            const float length = std::sqrt(heading.x * heading.x + heading.y * heading.y);
+            for (const auto& pickup : run.pickups) {
+                const TwoFloats to = pickup->position - at;
+                const float d = std::sqrt(to.x * to.x + to.y * to.y);
+                if (length > 0.0f && d > 0.0f) {
+                    cost -= 0.4f * (heading.x * to.x + heading.y * to.y) / (length * d);
+                }
+            }
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = target;
+            }
+        }
+    }
+    return TwoFloats(std::floor(best.x), std::floor(best.y));
+}
+
 } // namespace
+
+const std::vector<Script>& demoScripts() {
+    static const std::vector<Script> all = {
+        {"demo-1", 2026, 2700},
+        {"demo-2", 31337, 2700},
+        {"demo-3", 8080, 2700},
+    };
+    return all;
+}
 
 const std::vector<Script>& scripts() {
     static const std::vector<Script> all = {
@@ -139,6 +224,9 @@ Replay record(const Script& script) {
             } else if (!run.paused) {
                 steerWithKeys(recorder, held);
             }
+        } else if (script.name.starts_with("demo")) {
+            recorder.mouseMove(pilot(run));
+            usePickup(recorder, frame);
         } else {
             recorder.mouseMove(dodge(run, script.name == "pickups"));
             if (script.name == "pickups") {

@@ -22,6 +22,9 @@ struct Script {
 // them with their keys. "keys": steers with the cursor keys, pauses with P and again by
 // losing the focus, and continues with Space and a click.
 const std::vector<Script>& scripts();
+// The runs shipped for the title's demo, under assets/demos/: a pilot that looks ahead, keeps
+// clear of what comes (the ship fires where it moves), and uses the pickups it fetches.
+const std::vector<Script>& demoScripts();
 
 Replay record(const Script& script);
 

@@ -34,7 +34,7 @@ public:
                              bool isStart) override {
         registered.push_back({name, creator, isStart});
     }
-    std::uint32_t getTicks() override { return 0; }
+    std::uint32_t getTicks() override { return ticks; }
     AppSettings& getAppSettings() override { return settings; }
     LoadList& getLoadList() override { return loadList; }
     std::shared_ptr<GlobalData> getGlobalData() override { return globalData; }
@@ -52,4 +52,6 @@ public:
     std::vector<Registration> registered;
     std::vector<std::wstring> stateRequests;
     int quitCalls = 0;
+    // The application's clock; tests move it on.
+    std::uint32_t ticks = 0;
 };

@@ -7,6 +7,7 @@
 #include "RecordingDrawer.h"
 #include "ReplayBots.h"
 #include "arena/Enemy.h"
+#include "arena/Mine.h"
 #include "arena/Player.h"
 #include "audio/GlintmereSounder.h"
 #include "helper/AtomicFile.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -252,7 +254,7 @@ TEST_F(ReplayStateTest, WatchingKeepsTheScoresAndFilesAndTakesNoInputFromThePlay
     const TwoFloats target = player.run->player->target;
     player.mouseMove(TwoFloats(1.0f, 2.0f));
     player.keyDown(L"P1Up", L"CursorUp", 0);
-    player.keyDown(L"", L"p", 0);
+    player.keyDown(L"", L"c", 1);
     EXPECT_EQ(player.run->player->target, target);
     EXPECT_FALSE(player.run->paused);
     EXPECT_FALSE(player.run->steering.isOn());
@@ -300,15 +302,16 @@ TEST_F(ReplayStateTest, AHeldReplayShowsItsLastFrameUnderTheVeilWithNoLineToCont
     player.focusChanged(false);
     const std::vector<std::string> held = frame();
 
-    // The run's last frame, the veil and "Paused"; the replay's own three lines stay on top.
+    // The run's last frame, the veil and "Paused"; the replay's own five lines (tag, score,
+    // time, keys, the way back) stay on top.
     ASSERT_EQ(held.size(), playing.size() + 2);
-    const std::size_t run = playing.size() - 3;
+    const std::size_t run = playing.size() - 5;
     EXPECT_EQ(std::vector<std::string>(held.begin(), held.begin() + run),
               std::vector<std::string>(playing.begin(), playing.begin() + run));
     EXPECT_EQ(drawer->calls[run].operation, "fillRect");
     EXPECT_EQ(drawer->calls[run + 1].text, L"Paused");
-    EXPECT_EQ(std::vector<std::string>(held.end() - 3, held.end()),
-              std::vector<std::string>(playing.end() - 3, playing.end()));
+    EXPECT_EQ(std::vector<std::string>(held.end() - 5, held.end()),
+              std::vector<std::string>(playing.end() - 5, playing.end()));
 }
 
 // The replay's own lines, and the veil when it is held, are drawn where they belong even while
@@ -462,6 +465,270 @@ TEST_F(ReplayStateTest, TheTitleOffersTheBestRunOnlyWhenItReads) {
         title.keyDown(L"", L"r", 0);
         EXPECT_TRUE(app.stateChanges.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+class WatchingControlsTest : public ReplayStateTest {
+protected:
+    // Where the run is after an update, with what only its drawing moves on: mines arm and the
+    // screen's shake advances while they are drawn.
+    static std::vector<float> drawnState(const ReplayState& player) {
+        const GamePlayState& run = *player.run;
+        std::vector<float> s = {run.player->position.x, run.player->position.y, run.shakePhase,
+                                run.shakeAmount, static_cast<float>(player.score())};
+        for (const auto& mine : run.mines) {
+            s.push_back(mine->appear);
+        }
+        return s;
+    }
+
+    static int playingVoices(GlintmereSounder& sounder) {
+        int playing = 0;
+        for (int i = 0; i < GlintmereSounder::numInstruments; ++i) {
+            for (int v = 0; v < 32; ++v) {
+                playing += sounder.getInstrument(i).getVoice(v).isPlaying() ? 1 : 0;
+            }
+        }
+        return playing;
+    }
+
+    static std::vector<std::wstring> texts(const RecordingDrawer& drawer) {
+        std::vector<std::wstring> out;
+        for (const auto& call : drawer.callsTo("drawText")) {
+            out.push_back(call.text);
+        }
+        return out;
+    }
+
+    static bool shows(const RecordingDrawer& drawer, const std::wstring& text) {
+        const auto all = texts(drawer);
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+};
+
+TEST_F(WatchingControlsTest, HeldTabOrShoulderButtonPlaysFourFramesPerFrameShownAsAtOneSpeed) {
+    // The pickups bot's run: mines appear and arm, enemies die and shake the screen.
+    const Replay replay = replaybots::record(replaybots::scripts()[1]);
+    std::filesystem::remove_all(ReplayFile::folder().toUtf8());
+    std::vector<std::vector<float>> normal(replay.frameCount() + 1);
+    {
+        ReplayState player(&app, sounder, replay);
+        while (!player.finished()) {
+            player.update();
+            normal[player.framesPlayed()] = drawnState(player);
+            player.draw(drawer);
+        }
+    }
+    const struct { const wchar_t* key; } keys[] = {{L"Tab"}, {L"Joy0Button4"}, {L"Joy1Button5"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(k.key)));
+        ReplayState player(&app, sounder, replay);
+        player.update();
+        player.draw(drawer);
+        player.keyDown(L"", k.key, 0);
+        EXPECT_EQ(player.speed(), 4);
+        int shown = 1;
+        while (!player.finished()) {
+            const std::uint32_t before = player.framesPlayed();
+            player.update();
+            ASSERT_EQ(drawnState(player), normal[player.framesPlayed()])
+                << "frame " << player.framesPlayed();
+            if (!player.finished()) {
+                EXPECT_EQ(player.framesPlayed(), before + 4);
+            }
+            drawer->clear();
+            player.draw(drawer);
+            ++shown;
+            // One frame reaches the screen for each update.
+            const auto drawn = texts(*drawer);
+            EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Replay"), 1);
+        }
+        EXPECT_EQ(player.framesPlayed(), replay.frameCount());
+        EXPECT_EQ(player.score(), replay.finalScore);
+        EXPECT_LE(shown, static_cast<int>(replay.frameCount()) / 4 + 2);
+        player.keyUp(L"", k.key, 0);
+        EXPECT_EQ(player.speed(), 1);
+    }
+    EXPECT_TRUE(app.stateChanges.empty());
+}
+
+TEST_F(WatchingControlsTest, OnlyTabAndTheShoulderButtonsPlayFaster) {
+    const Replay replay = botRun();
+    const struct {
+        const wchar_t* action;
+        const wchar_t* key;
+        int speed;
+        bool leaves;
+    } cases[] = {
+        {L"", L"Tab", 4, false},         {L"", L"Joy0Button4", 4, false},
+        {L"", L"Joy3Button5", 4, false}, {L"", L"Joy0Button0", 1, true},
+        {L"", L"Joy0Button14", 1, true}, {L"", L"t", 1, false},
+        {L"Action", L"Space", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.key)));
+        app.stateChanges.clear();
+        ReplayState player(&app, sounder, replay);
+        player.keyDown(c.action, c.key, 0);
+        EXPECT_EQ(player.speed(), c.speed);
+        EXPECT_EQ(app.stateChanges.size(), c.leaves ? 1u : 0u);
+    }
+    // The release may go to another window: losing the focus ends the fast play.
+    ReplayState player(&app, sounder, replay);
+    player.keyDown(L"", L"Tab", 0);
+    player.focusChanged(false);
+    player.focusChanged(true);
+    EXPECT_EQ(player.speed(), 1);
+}
+
+TEST_F(WatchingControlsTest, PPausesAndResumesUnderAVeilThatSaysHow) {
+    ReplayState player(&app, sounder, botRun());
+    for (int k = 0; k < 10; ++k) {
+        player.update();
+        player.draw(drawer);
+    }
+    player.keyDown(L"", L"p", 0);
+    EXPECT_TRUE(player.isPaused());
+    EXPECT_TRUE(player.wantsLowFrameRate());
+    for (int k = 0; k < 10; ++k) {
+        player.update();
+    }
+    EXPECT_EQ(player.framesPlayed(), 10u);
+    drawer->clear();
+    player.draw(drawer);
+    EXPECT_TRUE(shows(*drawer, L"Paused"));
+    EXPECT_TRUE(shows(*drawer, L"[P] to Continue"));
+    // Tab does not run a paused replay on.
+    player.keyDown(L"", L"Tab", 0);
+    player.update();
+    EXPECT_EQ(player.framesPlayed(), 10u);
+    player.keyDown(L"Pause", L"Pause", 0);
+    EXPECT_FALSE(player.isPaused());
+    player.update();
+    EXPECT_EQ(player.framesPlayed(), 14u);
+    drawer->clear();
+    player.draw(drawer);
+    EXPECT_FALSE(shows(*drawer, L"Paused"));
+    // The recorded run's own pause is the recorded player's, not touched by P.
+    EXPECT_FALSE(player.run->paused);
+    EXPECT_TRUE(app.stateChanges.empty());
+}
+
+TEST_F(WatchingControlsTest, TheTimeAndTheRecordedScoreAreOnScreen) {
+    const Replay replay = botRun();
+    ASSERT_GE(replay.frameCount(), 120u);
+    ASSERT_LT(replay.frameCount(), 600u);
+    ReplayState player(&app, sounder, replay);
+    const std::wstring total = L" / 0:0" + std::to_wstring(replay.frameCount() / 60);
+    player.draw(drawer);
+    EXPECT_TRUE(shows(*drawer, L"0:00" + total));
+    EXPECT_TRUE(shows(*drawer, L"Recorded score: " + std::to_wstring(replay.finalScore)));
+    EXPECT_TRUE(shows(*drawer, L"Hold [Tab] for 4\u00d7 Speed, [P] to Pause"));
+    for (int k = 0; k < 60; ++k) {
+        player.update();
+    }
+    drawer->clear();
+    player.draw(drawer);
+    EXPECT_TRUE(shows(*drawer, L"0:01" + total));
+    player.keyDown(L"", L"Tab", 0);
+    player.update();
+    drawer->clear();
+    player.draw(drawer);
+    EXPECT_TRUE(shows(*drawer, L"0:01" + total + L"   4\u00d7"));
+}
+
+TEST_F(WatchingControlsTest, ADemoIsTaggedEndsOnAnyKeyClickOrButtonAndAtItsEndByItself) {
+    const Replay replay = botRun();
+    const std::vector<std::function<void(ReplayState&)>> leaves = {
+        [](ReplayState& s) { s.keyDown(L"", L"a", 0); },
+        [](ReplayState& s) { s.keyDown(L"", L"Tab", 0); },
+        [](ReplayState& s) { s.keyDown(L"", L"p", 0); },
+        [](ReplayState& s) { s.keyDown(L"", L"Joy0Button4", 0); },
+        [](ReplayState& s) { s.keyDown(L"Escape", L"Escape", 0); },
+        [](ReplayState& s) { s.mouseDown(3, TwoFloats(3.0f, 4.0f)); },
+        [](ReplayState& s) { s.mouseWheel(true); },
+    };
+    for (const auto& leave : leaves) {
+        app.stateChanges.clear();
+        ReplayState demo(&app, sounder, replay, true);
+        demo.update();
+        demo.draw(drawer);
+        leave(demo);
+        EXPECT_EQ(app.stateChanges, std::vector<std::wstring>{L"TitleScreen"});
+    }
+    app.stateChanges.clear();
+    // Nothing else ends it: it plays to its end and a little after, then leaves by itself.
+    globalData->highScore = 3;
+    globalData->lastScore = 2;
+    ReplayState demo(&app, sounder, replay, true);
+    demo.mouseMove(TwoFloats(1.0f, 1.0f));
+    demo.keyUp(L"", L"a", 0);
+    int frames = 0;
+    while (app.stateChanges.empty() && frames < 10000) {
+        demo.update();
+        drawer->clear();
+        demo.draw(drawer);
+        ++frames;
+        if (frames == 100) {
+            EXPECT_TRUE(shows(*drawer, L"Demo"));
+            EXPECT_FALSE(shows(*drawer, L"Replay"));
+        }
+    }
+    EXPECT_EQ(frames, static_cast<int>(replay.frameCount()) + ReplayState::demoEndFrames);
+    EXPECT_EQ(app.stateChanges, std::vector<std::wstring>{L"TitleScreen"});
+    EXPECT_EQ(globalData->highScore, 3);
+    EXPECT_EQ(globalData->lastScore, 2);
+    EXPECT_FALSE(std::filesystem::exists(ReplayFile::folder().toUtf8()));
+    // A run the player asked for stays on its end.
+    app.stateChanges.clear();
+    ReplayState watched(&app, sounder, replay);
+    for (std::uint32_t k = 0; k < replay.frameCount() + 2 * ReplayState::demoEndFrames; ++k) {
+        watched.update();
+    }
+    EXPECT_TRUE(app.stateChanges.empty());
+}
+
+TEST_F(WatchingControlsTest, ADemoIsSilentUntilThePlayerHasPlayedARun) {
+    const Replay replay = botRun();
+    const struct {
+        bool played;
+        bool demo;
+        bool heard;
+    } cases[] = {{false, true, false}, {true, true, true}, {false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "played " << c.played << ", demo " << c.demo);
+        auto voiced = std::make_shared<GlintmereSounder>();
+        globalData->playedThisSession = c.played;
+        {
+            ReplayState player(&app, voiced, replay, c.demo);
+            EXPECT_EQ(voiced->isMuted(), !c.heard);
+            for (int k = 0; k < 60; ++k) {
+                player.update();
+                player.draw(drawer);
+            }
+            // The ship fires every 8 frames, with a note each time it is heard.
+            EXPECT_EQ(playingVoices(*voiced) > 0, c.heard);
+        }
+        EXPECT_FALSE(voiced->isMuted());
+    }
+    // Starting a run is what counts as having played.
+    globalData->playedThisSession = false;
+    RunRecorder run(&app, sounder);
+    EXPECT_TRUE(globalData->playedThisSession);
+}
+
+TEST_F(WatchingControlsTest, TheTitlesDemoReachesTheReplayStateAsADemoOnce) {
+    globalData->replayToWatch = std::make_shared<Replay>(botRun());
+    globalData->replayIsDemo = true;
+    ReplayState demo(&app, sounder);
+    EXPECT_TRUE(demo.isDemo());
+    EXPECT_FALSE(globalData->replayIsDemo);
+    globalData->replayToWatch = std::make_shared<Replay>(botRun());
+    ReplayState asked(&app, sounder);
+    EXPECT_FALSE(asked.isDemo());
 }
 
 } // namespace

@@ -3,12 +3,19 @@
 #include "../ScreenTestApplication.h"
 #include "GlintmereGlobalData.h"
 #include "RecordingDrawer.h"
+#include "ReplayBots.h"
+#include "helper/Utf8.h"
+#include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +155,187 @@ TEST_F(TitleScreenTest, ActionKeysAndJoystickButtonsStartARunLikeAClick) {
         EXPECT_EQ(app.stateRequests.size(), c.starts ? 1u : 0u) << testing::PrintToString(c.key);
     }
     EXPECT_EQ(app.quitCalls, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The title left alone: the wait, the fade and the hand-over to the demo, and what puts it off.
+class TitleDemoTest : public TitleScreenTest {
+protected:
+    void SetUp() override {
+        TitleScreenTest::SetUp();
+        std::filesystem::remove_all(demos);
+        std::filesystem::create_directories(demos);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(demos);
+        std::filesystem::remove_all(ReplayFile::folder().toUtf8());
+    }
+
+    static const Replay& botRun(std::size_t script) {
+        static std::map<std::size_t, Replay> kept;
+        if (!kept.count(script)) {
+            kept[script] = replaybots::record(replaybots::scripts()[script]);
+            std::filesystem::remove_all(ReplayFile::folder().toUtf8());
+        }
+        return kept[script];
+    }
+
+    void shipDemo(const std::string& name, const Replay& replay) {
+        ASSERT_TRUE(ReplayFile::write(replay, FilePath(utf8::decode(demos + "/" + name))));
+    }
+
+    std::unique_ptr<TitleScreen> openTitle() {
+        app.stateRequests.clear();
+        auto title = std::make_unique<TitleScreen>(&app, nullptr);
+        title->demoFolder = FilePath(utf8::decode(demos));
+        return title;
+    }
+
+    // Updates (and draws) until the title asks for another state or frames run out, the
+    // application's clock moving frameTime a frame.
+    int leaveAlone(TitleScreen& title, int frames) {
+        int k = 0;
+        while (k < frames && app.stateRequests.empty()) {
+            app.ticks += frameTime;
+            title.update();
+            ++k;
+            // A state that asked for another is gone before the next draw.
+            if (app.stateRequests.empty()) {
+                drawer->clear();
+                title.draw(drawer);
+            }
+        }
+        return k;
+    }
+
+    // 50 frames a second: the wait is this many frames.
+    static constexpr std::uint32_t frameTime = 20;
+    static constexpr int idleFrames = TitleScreen::idleBeforeDemo / frameTime;
+
+    const std::string demos = std::filesystem::temp_directory_path().string() + "/title-demos-" +
+                              std::to_string(::getpid());
+};
+
+TEST_F(TitleDemoTest, LeftAloneForThirtySecondsTheTitleFadesIntoTheBestRun) {
+    // The wait starts when the title opens, whatever the clock read then.
+    app.ticks = 123456;
+    // Recorded first: a bot's game over keeps its own best run.
+    shipDemo("a.glr", botRun(2));
+    ASSERT_TRUE(ReplayFile::write(botRun(0), ReplayFile::bestPath()));
+    auto title = openTitle();
+    EXPECT_EQ(leaveAlone(*title, idleFrames - 1), idleFrames - 1);
+    EXPECT_FALSE(title->demoComing());
+    const int frames = leaveAlone(*title, 100);
+    // Fades to the arena's black over 50 frames, then hands the best run over as a demo.
+    EXPECT_EQ(frames, 51);
+    EXPECT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
+    ASSERT_TRUE(data->replayToWatch);
+    EXPECT_TRUE(*data->replayToWatch == botRun(0));
+    EXPECT_TRUE(data->replayIsDemo);
+    const DrawCall& veil = drawer->calls.back();
+    EXPECT_EQ(veil.operation, "fillRect");
+    EXPECT_EQ(veil.colours[0], ThreeFloats(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(veil.numbers[0], 0.98f, 0.001f);
+}
+
+TEST_F(TitleDemoTest, AnyInputStartsTheWaitAgainAndCallsOffAComingDemo) {
+    shipDemo("a.glr", botRun(0));
+    const struct {
+        const char* what;
+        std::function<void(TitleScreen&)> input;
+        bool counts;
+    } cases[] = {
+        {"key up", [](TitleScreen& t) { t.keyUp(L"", L"a", 0); }, true},
+        {"key down", [](TitleScreen& t) { t.keyDown(L"", L"a", 0); }, true},
+        {"mouse move", [](TitleScreen& t) { t.mouseMove(TwoFloats(3.0f, 4.0f)); }, true},
+        {"mouse up", [](TitleScreen& t) { t.mouseUp(1, TwoFloats(3.0f, 4.0f)); }, true},
+        {"wheel", [](TitleScreen& t) { t.mouseWheel(true); }, true},
+        {"stick", [](TitleScreen& t) { t.joyAxis(L"", -0.8f, 0, 1); }, true},
+        {"stick at rest", [](TitleScreen& t) { t.joyAxis(L"", 0.1f, 0, 1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto title = openTitle();
+        leaveAlone(*title, 1000);
+        c.input(*title);
+        EXPECT_EQ(title->idleTime(), c.counts ? 0u : 1000 * frameTime);
+        // Just as the fade has begun.
+        leaveAlone(*title, idleFrames - static_cast<int>(title->idleTime() / frameTime) + 10);
+        ASSERT_TRUE(title->demoComing());
+        c.input(*title);
+        EXPECT_EQ(title->demoComing(), !c.counts);
+        if (c.counts) {
+            EXPECT_EQ(leaveAlone(*title, 200), 200);
+            EXPECT_TRUE(app.stateRequests.empty());
+            EXPECT_FALSE(data->replayToWatch);
+        }
+    }
+}
+
+TEST_F(TitleDemoTest, WithoutABestRunTheShippedDemosTakeTurns) {
+    shipDemo("one.glr", botRun(0));
+    shipDemo("two.glr", botRun(2));
+    // Not a replay's name: never chosen.
+    std::ofstream(demos + "/notes.txt") << "not a demo\n";
+    const Replay* expected[] = {&botRun(0), &botRun(2), &botRun(0)};
+    for (const Replay* replay : expected) {
+        auto title = openTitle();
+        leaveAlone(*title, idleFrames + 100);
+        ASSERT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
+        ASSERT_TRUE(data->replayToWatch);
+        EXPECT_TRUE(*data->replayToWatch == *replay);
+        data->replayToWatch.reset();
+    }
+}
+
+TEST_F(TitleDemoTest, AMissingOrRefusedDemoLeavesTheTitleAndTheNextWaitTriesTheNext) {
+    auto title = openTitle();
+    // No demos at all.
+    leaveAlone(*title, 2 * idleFrames + 100);
+    EXPECT_TRUE(app.stateRequests.empty());
+    EXPECT_FALSE(title->demoComing());
+
+    std::ofstream(demos + "/a-broken.glr") << "not a replay";
+    shipDemo("b.glr", botRun(0));
+    title = openTitle();
+    leaveAlone(*title, idleFrames + 100);
+    EXPECT_TRUE(app.stateRequests.empty());
+    EXPECT_EQ(title->idleTime(), 100 * frameTime);
+    leaveAlone(*title, idleFrames + 100);
+    EXPECT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
+}
+
+TEST_F(TitleDemoTest, ABestRunThatWasRefusedGivesWayToTheShippedDemosAndKeepsItsNote) {
+    shipDemo("a.glr", botRun(2));
+    ASSERT_TRUE(ReplayFile::write(botRun(0), ReplayFile::bestPath()));
+    std::filesystem::resize_file(ReplayFile::bestPath().toUtf8(), 30);
+    auto title = openTitle();
+    leaveAlone(*title, idleFrames + 100);
+    ASSERT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
+    EXPECT_TRUE(*data->replayToWatch == botRun(2));
+    bool noted = false;
+    for (const auto& text : drawer->callsTo("drawText")) {
+        noted = noted || text.text == L"The replay file is cut short.";
+    }
+    EXPECT_TRUE(noted);
+}
+
+TEST_F(TitleDemoTest, NoDemoStartsWhileTheWindowIsInTheBackground) {
+    shipDemo("a.glr", botRun(0));
+    auto title = openTitle();
+    leaveAlone(*title, 1000);
+    title->focusChanged(false);
+    EXPECT_EQ(leaveAlone(*title, 3 * idleFrames), 3 * idleFrames);
+    EXPECT_FALSE(title->demoComing());
+    // The wait starts from nothing when the window is back.
+    title->focusChanged(true);
+    EXPECT_EQ(leaveAlone(*title, 1000), 1000);
+    EXPECT_FALSE(title->demoComing());
+    leaveAlone(*title, idleFrames);
+    EXPECT_EQ(app.stateRequests, std::vector<std::wstring>{L"ReplayState"});
 }
 
 } // namespace
