@@ -34,6 +34,8 @@ public:
     int drawingAreaWidth = 1280;
     int drawingAreaHeight = 720;
     int drawingAreaMode = 0;
+    // KeepWidth follows the window's proportions up to this width over height (0: no limit).
+    float drawingAreaWidestAspect = 0.0f;
     // Loading screen: background, lit cell, fading cell, fade-out.
     std::array<ThreeFloats, 4> loadingColours;
 };

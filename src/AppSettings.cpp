@@ -20,6 +20,10 @@ void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyMan
     drawingAreaWidth = 1280;
     drawingAreaHeight = 720;
     drawingAreaMode = 1;
+    // On a screen wider than 12:5 (a 32:9 monitor, a 1280 x 360 window) the arena would be a
+    // strip 360 units high, too low to dodge in and too low for the title. Up to 12:5 every
+    // common 21:9 monitor is filled; beyond it the arena stays 1280 x 533 with bars at the sides.
+    drawingAreaWidestAspect = 2.4f;
 
     app->addGameStateCreator(L"TitleScreen", &titleScreenCreator, true);
     app->addGameStateCreator(L"GamePlayState", &playStateCreator, false);

@@ -5,12 +5,37 @@
 #include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
 #include "platform/XErrors.h"
+#include "platform/X11Frame.h"
 
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_opengl.h>
+#include <SDL/SDL_syswm.h>
 
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+// The window as X11 knows it; none under another video driver.
+std::optional<platform::X11Frame> x11Frame() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 ||
+        info.info.x11.display == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long window =
+        info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
+    if (window == 0) {
+        return std::nullopt;
+    }
+    return platform::X11Frame(info.info.x11.display, window);
+}
+
+// How long a window manager may take to put the window in full screen before SDL goes on.
+constexpr int kFullScreenAnswerMilliseconds = 250;
+
+} // namespace
 
 void SDL1_2Window::fillScreenSize(int& width, int& height) {
     bool screenUnknown = false;
@@ -156,17 +181,24 @@ SDL1_2Window::Switch SDL1_2Window::switchFullScreen() {
     glBindTexture(GL_TEXTURE_2D, witness);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
 
+    if (wanted) {
+        beforeFullScreen();
+    }
     if (openVideoMode(wanted)) {
         fullScreen = wanted;
         if (wanted) {
             logEntry(L"SDL1.2Application: Switched to full screen.");
         } else {
+            afterReturnToWindow();
             logEntry(L"SDL1.2Application: Switched to a window of ", windowPixelsWidth, L"x",
                      windowPixelsHeight, L".");
         }
     } else {
         logEntry(L"SDL1.2Application: Could not switch ",
                  wanted ? L"to full screen: " : L"to a window: ", refusal);
+        if (wanted) {
+            afterFullScreenRefused();
+        }
         if (!openVideoMode(fullScreen)) {
             logEntry(L"SDL1.2Application: Could not set video mode: ", refusal);
             return Switch::Failed;
@@ -177,6 +209,40 @@ SDL1_2Window::Switch SDL1_2Window::switchFullScreen() {
         return Switch::Kept;
     }
     return Switch::ContextLost;
+}
+
+void SDL1_2Window::beforeFullScreen() {
+    framePosition.reset();
+    const std::optional<platform::X11Frame> frame = x11Frame();
+    if (!frame) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    if (frame->framePosition(x, y)) {
+        framePosition = std::make_pair(x, y);
+    }
+    // SDL makes the window the screen's size first and asks for full screen after; fluxbox then
+    // keeps the title bar over the picture's top. Asked first, every window manager takes the
+    // window as it is.
+    frame->askFullScreen(true, kFullScreenAnswerMilliseconds);
+}
+
+void SDL1_2Window::afterFullScreenRefused() {
+    if (const std::optional<platform::X11Frame> frame = x11Frame()) {
+        frame->askFullScreen(false, 0);
+    }
+}
+
+void SDL1_2Window::afterReturnToWindow() {
+    // SDL puts the window back where the window itself was, which most window managers take
+    // as the frame's place: each round trip would move it down by the title bar.
+    if (!framePosition) {
+        return;
+    }
+    if (const std::optional<platform::X11Frame> frame = x11Frame()) {
+        frame->moveFrameTo(framePosition->first, framePosition->second);
+    }
 }
 
 void SDL1_2Window::setGLAttributes(bool vsync) {

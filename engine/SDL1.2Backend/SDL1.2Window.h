@@ -2,7 +2,9 @@
 
 #include <SDL/SDL.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 // The application's window: its size, caption, icon and invisible pointer, and its video
 // mode, a window of the asked size or full screen at the desktop's size, switched at any
@@ -53,6 +55,12 @@ private:
     static void setIcon();
     // A window of the asked size, or full screen at the desktop's size; false when SDL refuses.
     bool openVideoMode(bool fullScreenWanted);
+    // Around a switch, on X11 with a window manager: notes where the window manager has the
+    // window's frame and asks it for full screen before SDL resizes the window; puts the frame
+    // back there when the window returns.
+    void beforeFullScreen();
+    void afterFullScreenRefused();
+    void afterReturnToWindow();
 
     int width = 0;
     int height = 0;
@@ -62,6 +70,8 @@ private:
     int desktopHeight = 0;
     int windowPixelsWidth = 0;
     int windowPixelsHeight = 0;
+    // The frame's outer top-left corner on the screen before the last switch to full screen.
+    std::optional<std::pair<int, int>> framePosition;
     SDL_Cursor* invisibleCursor = nullptr;
     std::string refusal;
 };

@@ -62,13 +62,19 @@ std::vector<ImageInfo> atlasImages(const TextureAtlas& atlas, int pictureWidth, 
 }
 
 ViewportSetup fitDrawingArea(int windowWidth, int windowHeight, int areaWidth, int areaHeight,
-                             int mode) {
+                             int mode, float widestAspect) {
     ViewportSetup setup;
     const float ww = static_cast<float>(windowWidth);
     const float wh = static_cast<float>(windowHeight);
     setup.drawingArea = TwoFloats(static_cast<float>(areaWidth), static_cast<float>(areaHeight));
     const float aspectWindow = wh / ww;
     const float aspectArea = setup.drawingArea.y / setup.drawingArea.x;
+    if (mode == KeepWidth && widestAspect > 0.0f && ww > wh * widestAspect) {
+        setup.drawingArea.y = setup.drawingArea.x / widestAspect;
+        const float shownWidth = wh * widestAspect;
+        setup.viewport = Viewport{(ww - shownWidth) * 0.5f, 0.0f, shownWidth, wh};
+        return setup;
+    }
     if (mode == KeepWidth && aspectWindow != aspectArea) {
         setup.drawingArea.y = setup.drawingArea.x * aspectWindow;
     }

@@ -47,9 +47,11 @@ struct ViewportSetup {
     bool letterboxed = false; // KeepRatio had to add bars (and logs the viewport)
 };
 
-// Fits the drawing area into the window according to the drawing-area mode.
+// Fits the drawing area into the window according to the drawing-area mode. KeepWidth follows
+// the window's proportions up to widestAspect (width over height; 0 for no limit): a wider window
+// keeps the area at that aspect and shows it pillarboxed, so the area never becomes a strip.
 ViewportSetup fitDrawingArea(int windowWidth, int windowHeight, int areaWidth, int areaHeight,
-                             int mode);
+                             int mode, float widestAspect = 0.0f);
 
 struct IntViewport {
     int x = 0;

@@ -76,9 +76,9 @@ void GLDrawerBase::initialiseWindow(int windowWidth, int windowHeight,
             proxyWidth);
     }
 
-    const ViewportSetup setup =
-        fitDrawingArea(windowWidth, windowHeight, settings.drawingAreaWidth,
-                       settings.drawingAreaHeight, settings.drawingAreaMode);
+    const ViewportSetup setup = fitDrawingArea(windowWidth, windowHeight, settings.drawingAreaWidth,
+                                               settings.drawingAreaHeight, settings.drawingAreaMode,
+                                               settings.drawingAreaWidestAspect);
     windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     drawingAreaSize = setup.drawingArea;
     viewport = setup.viewport;
@@ -93,6 +93,9 @@ void GLDrawerBase::initialiseWindow(int windowWidth, int windowHeight,
                            L"GLImmediateDrawer: KeepRatio; setting viewport to: ",
                            L"GLImmediateDrawer: Setting viewport to: "),
                     viewport.x, L"x", viewport.y, L" : ", viewport.width, L"x", viewport.height);
+    }
+    if (viewport.width != static_cast<float>(windowWidth) ||
+        viewport.height != static_cast<float>(windowHeight)) {
         glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
                    static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     }

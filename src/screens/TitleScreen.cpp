@@ -7,6 +7,7 @@
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -113,20 +114,25 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
     const TwoFloats area = drawer->getDrawingAreaSize();
     const ThreeFloats white(1.0f, 1.0f, 1.0f);
 
+    // The layout is made for an area 720 units high or more. A lower one (the arena of a screen
+    // wider than 16:9) gets the same layout shrunk to its height, else the prompt would land
+    // on the scores.
+    const float fit = std::min(1.0f, area.y / 720.0f);
+
     background.draw(drawer);
-    drawer->drawImage(L"Title", TwoFloats((area.x - 850.0f) / 2.0f, 32.0f), TwoFloats(1.0f, 1.0f),
-                      white, 1.0f);
+    drawer->drawImage(L"Title", TwoFloats((area.x - 850.0f * fit) / 2.0f, 32.0f * fit),
+                      TwoFloats(fit, fit), white, 1.0f);
 
     // Without the game's data (never the case in the game itself) the scores read 0.
     const int high = globalData ? globalData->highScore : 0;
     const int last = globalData ? globalData->lastScore : 0;
-    drawer->drawText(L"Scores:", L"Font0", headingCache, TwoFloats(0.0f, 340.0f), area.x, 1, 1.0f,
-                     white, 1.0f);
+    drawer->drawText(L"Scores:", L"Font0", headingCache, TwoFloats(0.0f, 340.0f * fit), area.x, 1,
+                     fit, white, 1.0f);
     drawer->drawText(L"Hi: " + std::to_wstring(high) + L"\nLast: " + std::to_wstring(last),
-                     L"Font1", scoreLineCache, TwoFloats(0.0f, 400.0f), area.x, 1, 1.0f, white,
+                     L"Font1", scoreLineCache, TwoFloats(0.0f, 400.0f * fit), area.x, 1, fit, white,
                      1.0f);
     drawer->drawText(L"Click to Start/[Escape] to Quit", L"Font0", promptCache,
-                     TwoFloats(0.0f, area.y - 40.0f), area.x, 1, 1.0f, white, 1.0f);
+                     TwoFloats(0.0f, area.y - 40.0f * fit), area.x, 1, fit, white, 1.0f);
     // A game that cannot save says so where the replay line goes: it matters more.
     const std::wstring savingNote = globalData && !globalData->savingProblem.empty()
                                         ? L"Scores will not be kept: " + globalData->savingProblem
@@ -135,8 +141,8 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
         drawer->drawText(!savingNote.empty() ? savingNote
                          : bestOffered       ? L"[R] to Watch the Best Run"
                                              : replayNote,
-                         L"Font1", replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1,
-                         1.0f, white, 1.0f);
+                         L"Font1", replayLineCache, TwoFloats(0.0f, area.y - 130.0f * fit), area.x,
+                         1, fit, white, 1.0f);
     }
 
     if (fadeIn > 0.0f) {

@@ -10,6 +10,7 @@
 #include <string>
 
 class GlintmereGlobalData;
+class Replay;
 
 // The start state: the logo over the drifting background, the best and last scores and the
 // prompt. Any mouse button, an "Action" key or a joystick button starts a run; "Escape" quits.

@@ -73,6 +73,8 @@ class Session:
         if self.display:
             self.env["DISPLAY"] = self.display.name
         self.processes = []
+        # Process groups started for this session (a window manager with its session bus).
+        self.process_groups = []
 
     # Folders the program uses.
     @property
@@ -235,6 +237,11 @@ class Session:
         send_delete_window(self.display.name, int(window))
 
     def close(self):
+        for group in self.process_groups:
+            try:
+                os.killpg(group, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         for process in self.processes:
             if process.poll() is None:
                 process.kill()

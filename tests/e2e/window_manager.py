@@ -1,11 +1,24 @@
-"""A real window manager on the test's display (openbox), and another program's window to take
-the focus away from the game: without a window manager X gives no focus changes at all."""
+"""A real window manager on the test's display (openbox, or another from Debian's packages), and
+another program's window to take the focus away from the game: without a window manager X gives
+no focus changes at all."""
 
 import ctypes
 import ctypes.util
 import os
+import shutil
+import signal
 import subprocess
 import time
+import unittest
+
+# How each window manager is started on a test's display: without a session around it, each
+# alone. xfwm4 reads its settings through xfconf, which needs a session bus of its own.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+    "fluxbox": ["fluxbox"],
+    "i3": ["i3", "-c", "/dev/null"],
+}
 
 
 def start_openbox(session, timeout=20):
@@ -20,6 +33,39 @@ def start_openbox(session, timeout=20):
             raise RuntimeError("openbox did not start")
         time.sleep(0.1)
     return process
+
+
+def start_window_manager(session, name, timeout=30):
+    """Starts the named window manager (a key of WINDOW_MANAGERS) on the session's display and
+    returns once it manages the screen. It runs in a process group of its own, ended when the
+    session closes, so that a session bus and what it started go with it. Like SDL, a window
+    manager now and then cannot connect to a freshly started, busy Xvfb; such a start is
+    retried."""
+    command = WINDOW_MANAGERS[name]
+    program = command[command.index("--") + 1] if "--" in command else command[0]
+    for tool in (command[0], program, "xprop", "xwininfo"):
+        if not shutil.which(tool):
+            raise unittest.SkipTest(f"{tool} is not installed (scripts/setup installs it)")
+    env = dict(session.env)
+    # The accessibility bus is of no use here and only slows the start.
+    env["NO_AT_BRIDGE"] = "1"
+    errors_path = ""
+    for attempt in range(3):
+        errors_path = os.path.join(session.root, f"{name}-{attempt}.txt")
+        with open(errors_path, "wb") as errors:
+            process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors,
+                                       start_new_session=True)
+        session.processes.append(process)
+        session.process_groups.append(process.pid)
+        deadline = time.time() + timeout
+        while "window id" not in session.xprop("-root", "_NET_SUPPORTING_WM_CHECK"):
+            if process.poll() is not None or time.time() > deadline:
+                break
+            time.sleep(0.05)
+        else:
+            return process
+    with open(errors_path, errors="replace") as f:
+        raise AssertionError(f"{name} did not start: " + f.read()[-2000:])
 
 
 class OtherWindow:

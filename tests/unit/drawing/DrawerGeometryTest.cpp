@@ -108,6 +108,7 @@ struct FitCase {
     TwoFloats area;
     Viewport viewport;
     bool letterboxed;
+    float widestAspect = 0.0f;
 };
 
 TEST(FitDrawingArea, ModesAndWindowShapes) {
@@ -121,9 +122,30 @@ TEST(FitDrawingArea, ModesAndWindowShapes) {
         {1920, 1080, KeepWidth, {1280, 720}, {0, 0, 1920, 1080}, false},
         {1024, 768, Stretch, {1280, 720}, {0, 0, 1024, 768}, false},
         {1024, 768, 9, {1280, 720}, {0, 0, 1024, 768}, false},
+        // KeepWidth up to 12:5: a 21:9 screen is filled; a 32:9 screen, or a 1280 x 360
+        // window, shows a 12:5 area between bars instead of a strip 360 units high.
+        {2560, 1080, KeepWidth, {1280, 540}, {0, 0, 2560, 1080}, false, 2.4f},
+        {3840,
+         1080,
+         KeepWidth,
+         {1280, 1280 / 2.4f},
+         {(3840 - 1080 * 2.4f) / 2, 0, 1080 * 2.4f, 1080},
+         false,
+         2.4f},
+        {1280,
+         360,
+         KeepWidth,
+         {1280, 1280 / 2.4f},
+         {(1280 - 360 * 2.4f) / 2, 0, 360 * 2.4f, 360},
+         false,
+         2.4f},
+        {1080, 1920, KeepWidth, {1280, 1280 * (1920.0f / 1080)}, {0, 0, 1080, 1920}, false, 2.4f},
+        // The limit is KeepWidth's alone.
+        {3840, 1080, KeepRatio, {1280, 720}, {960, 0, 1920, 1080}, true, 2.4f},
     };
     for (const FitCase& c : cases) {
-        const ViewportSetup s = fitDrawingArea(c.windowWidth, c.windowHeight, 1280, 720, c.mode);
+        const ViewportSetup s =
+            fitDrawingArea(c.windowWidth, c.windowHeight, 1280, 720, c.mode, c.widestAspect);
         SCOPED_TRACE(testing::Message()
                      << c.windowWidth << "x" << c.windowHeight << " mode " << c.mode);
         EXPECT_EQ(s.drawingArea, c.area);

@@ -1,15 +1,22 @@
 #include "screens/TitleScreen.h"
 
+#include "../../drawing/TestFont.h"
 #include "../ScreenTestApplication.h"
+#include "AppSettings.h"
 #include "GlintmereGlobalData.h"
 #include "RecordingDrawer.h"
 #include "ReplayBots.h"
+#include "drawing/DrawerGeometry.h"
+#include "drawing/FreetypeFontAtlas.h"
+#include "drawing/TextLayout.h"
 #include "helper/Utf8.h"
+#include "input/KeyManager.h"
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,6 +85,136 @@ TEST_F(TitleScreenTest, ShowsLogoHeadingScoresAndPromptCentred) {
             // Centred, with a layout kept by the screen.
             EXPECT_EQ(texts[i].integers, (std::vector<int>{1, 1}));
             EXPECT_EQ(texts[i].colours[0], ThreeFloats(1.0f, 1.0f, 1.0f));
+        }
+    }
+}
+
+// Where a drawn picture or text lies, in drawing-area units.
+struct Box {
+    float left, top, right, bottom;
+    std::string what;
+};
+
+// The game's two fonts as the drawers lay them out, with each glyph's bitmap height, which the
+// layout does not keep.
+class GameFonts {
+public:
+    explicit GameFonts(const std::wstring& path) {
+        for (const auto& [name, size] : {std::pair{L"Font0", 64.0f}, std::pair{L"Font1", 32.0f}}) {
+            FreetypeFontAtlas atlas(path, size, glyphs[name], name);
+            for (int i = 0; i < atlas.regionCount; ++i) {
+                const AtlasRegion& region = atlas.regions[i];
+                heights[name][region.name.back()] = region.height * atlas.getAtlasSize();
+            }
+        }
+    }
+
+    // The union of the glyphs' bitmaps of one recorded drawText call.
+    Box box(const DrawCall& call) {
+        TextLayout layout;
+        const float scale = call.numbers[1];
+        layout.layout(call.text, glyphs[call.name], call.numbers[0], scale, call.integers[0],
+                      call.name, nullptr);
+        Box box{1e9f, 1e9f, -1e9f, -1e9f, std::string(call.text.begin(), call.text.end())};
+        for (const PlacedGlyph& g : layout.glyphs) {
+            const float width = glyphs[call.name][g.character].width * scale;
+            const float height = heights[call.name][g.character] * scale;
+            if (width <= 0.0f || height <= 0.0f) {
+                continue;
+            }
+            const TwoFloats at = call.points[0] + TwoFloats(g.x, g.y);
+            box.left = std::min(box.left, at.x);
+            box.top = std::min(box.top, at.y);
+            box.right = std::max(box.right, at.x + width);
+            box.bottom = std::max(box.bottom, at.y + height);
+        }
+        return box;
+    }
+
+private:
+    std::map<std::wstring, GlyphMap> glyphs;
+    std::map<std::wstring, std::map<wchar_t, float>> heights;
+};
+
+TEST_F(TitleScreenTest, EveryTextAndTheLogoStayOnScreenAndApartFromUltraWideToPortrait) {
+    const std::wstring fontPath = testFontPath();
+    if (fontPath.empty()) {
+        GTEST_SKIP() << "LeagueGothic.ttf not found (build/fonts or GLINTMERE_TEST_FONT)";
+    }
+    GameFonts fonts(fontPath);
+    // The game's own drawing-area settings decide the area each screen gets.
+    AppSettings settings;
+    KeyManager keys;
+    CmdLineParams params({});
+    settings.initialise(params, &app, keys);
+    // A best run that does not read adds the replay hint line, the fifth text.
+    std::filesystem::create_directories(ReplayFile::folder().toUtf8());
+    std::ofstream(ReplayFile::bestPath().toUtf8(), std::ios::binary) << "not a replay";
+    data->highScore = 40210;
+    data->lastScore = 12345;
+
+    const struct {
+        const char* shape;
+        int width, height;
+        float areaHeight;
+        // The layout the game has always had, unchanged.
+        bool asBefore;
+    } screens[] = {
+        // Beyond 12:5 the arena keeps 1280 x 533 between bars rather than becoming a strip.
+        {"32:9", 3840, 1080, 1280 / 2.4f, false},
+        {"21:9", 2560, 1080, 540.0f, false},
+        {"16:9", 1920, 1080, 720.0f, true},
+        {"16:10", 1920, 1200, 800.0f, true},
+        {"4:3", 1600, 1200, 960.0f, true},
+        {"portrait 9:16", 1080, 1920, 1280 * (1920.0f / 1080), true},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.shape);
+        const TwoFloats area =
+            drawergeometry::fitDrawingArea(screen.width, screen.height, settings.drawingAreaWidth,
+                                           settings.drawingAreaHeight, settings.drawingAreaMode,
+                                           settings.drawingAreaWidestAspect)
+                .drawingArea;
+        EXPECT_EQ(area, TwoFloats(1280.0f, screen.areaHeight));
+        drawer->setDrawingAreaSize(area);
+        drawer->clear();
+        TitleScreen title(&app, nullptr);
+        title.draw(drawer);
+
+        std::vector<Box> boxes;
+        const auto images = drawer->callsTo("drawImage");
+        ASSERT_EQ(images.size(), 1u);
+        const DrawCall& logo = images[0];
+        boxes.push_back({logo.points[0].x, logo.points[0].y,
+                         logo.points[0].x + 850 * logo.points[1].x,
+                         logo.points[0].y + 231 * logo.points[1].y, "logo"});
+        const auto texts = drawer->callsTo("drawText");
+        ASSERT_EQ(texts.size(), 4u);
+        for (const DrawCall& text : texts) {
+            boxes.push_back(fonts.box(text));
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Box& a = boxes[i];
+            EXPECT_GE(a.left, 0.0f) << a.what;
+            EXPECT_GE(a.top, 0.0f) << a.what;
+            EXPECT_LE(a.right, area.x) << a.what;
+            EXPECT_LE(a.bottom, area.y) << a.what;
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& b = boxes[j];
+                const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
+                                   b.bottom <= a.top;
+                EXPECT_TRUE(apart) << a.what << " (" << a.top << " to " << a.bottom << ") overlaps "
+                                   << b.what << " (" << b.top << " to " << b.bottom << ")";
+            }
+        }
+        if (screen.asBefore) {
+            EXPECT_EQ(logo.points[0], TwoFloats(215.0f, 32.0f));
+            EXPECT_EQ(logo.points[1], TwoFloats(1.0f, 1.0f));
+            const float baselines[] = {340.0f, 400.0f, area.y - 40.0f, area.y - 130.0f};
+            for (size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(texts[i].points[0], TwoFloats(0.0f, baselines[i])) << i;
+                EXPECT_EQ(texts[i].numbers[1], 1.0f) << i;
+            }
         }
     }
 }
