@@ -1,7 +1,7 @@
 // ".glr" replays read by ReplayFile: no input crashes the reader or makes it allocate beyond
 // what the file can hold; a refusal always has a reason to show; whatever it accepts was
-// recorded in the game's drawing area, and written again (atomically, to a file) reads back
-// equal and no larger. Since a checksum stops almost every mutation, each input is also read
+// recorded in a drawing area a window can have, and written again (atomically, to a file) reads
+// back equal and no larger. Since a checksum stops almost every mutation, each input is also read
 // once more with its length and checksum made to fit, so the calls' parsing is reached.
 #include "FuzzSupport.h"
 
@@ -15,7 +15,6 @@
 
 namespace {
 
-const TwoFloats area(1280.0f, 720.0f);
 std::string inputPath;
 std::string rewrittenPath;
 
@@ -26,12 +25,14 @@ void putU32(std::string& bytes, std::size_t at, std::uint32_t v) {
 }
 
 void checkAccepted(const Replay& replay, std::size_t inputSize) {
-    FUZZ_CHECK(replay.drawingAreaSize == area);
+    for (const float side : {replay.drawingAreaSize.x, replay.drawingAreaSize.y}) {
+        FUZZ_CHECK(side >= ReplayFormat::smallestSide && side <= ReplayFormat::largestSide);
+    }
     const std::string bytes = ReplayFormat::encode(replay);
     FUZZ_CHECK(bytes.size() <= inputSize);
     Replay again;
     std::string detail;
-    FUZZ_CHECK(ReplayFormat::decode(bytes, area, again, detail) == ReplayFormat::Problem::None);
+    FUZZ_CHECK(ReplayFormat::decode(bytes, again, detail) == ReplayFormat::Problem::None);
     FUZZ_CHECK(again == replay);
     FUZZ_CHECK(ReplayFormat::encode(again) == bytes);
 }
@@ -50,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile(inputPath, input);
     Replay replay;
     std::wstring reason;
-    if (ReplayFile::read(FilePath(utf8::decode(inputPath)), area, replay, reason)) {
+    if (ReplayFile::read(FilePath(utf8::decode(inputPath)), replay, reason)) {
         FUZZ_CHECK(reason.empty());
         checkAccepted(replay, size);
         FUZZ_CHECK(ReplayFile::write(replay, FilePath(utf8::decode(rewrittenPath))));
         Replay back;
-        FUZZ_CHECK(ReplayFile::read(FilePath(utf8::decode(rewrittenPath)), area, back, reason));
+        FUZZ_CHECK(ReplayFile::read(FilePath(utf8::decode(rewrittenPath)), back, reason));
         FUZZ_CHECK(back == replay);
     } else {
         FUZZ_CHECK(!reason.empty());
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                Crc32::update(0, std::string_view(sealed).substr(0, sealed.size() - 4)));
         Replay decoded;
         std::string detail;
-        const ReplayFormat::Problem problem = ReplayFormat::decode(sealed, area, decoded, detail);
+        const ReplayFormat::Problem problem = ReplayFormat::decode(sealed, decoded, detail);
         if (problem == ReplayFormat::Problem::None) {
             checkAccepted(decoded, sealed.size());
         } else {

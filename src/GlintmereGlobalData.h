@@ -23,6 +23,10 @@ public:
     int lastScore = 0;
     // The run the title screen asked to be watched, taken by the replay state that plays it.
     std::shared_ptr<Replay> replayToWatch;
+    // A replay file named on the command line, opened once by the first title screen; the
+    // replay state then returns to the title by itself when the run ends.
+    FilePath replayFile;
+    bool replayFromFile = false;
 
 private:
     void load();

@@ -49,6 +49,7 @@ public:
     LoadList& getLoadList() override { return loadList; }
     std::shared_ptr<GlobalData> getGlobalData() override { return globalData; }
     TwoFloats* getDrawingAreaSize() override { return &drawingAreaSize; }
+    void setDrawingAreaSize(const TwoFloats& size) override;
 
     void handleParam(const CmdLineParam& param, const std::wstring& value) override;
 
@@ -84,6 +85,8 @@ private:
     LoadList loadList;
     std::shared_ptr<GlobalData> globalData;
     TwoFloats drawingAreaSize{0.0f, 0.0f};
+    // The area the window gave the drawer, which every new state starts with.
+    TwoFloats windowDrawingArea{0.0f, 0.0f};
     std::shared_ptr<AudioDevice> audioDevice;
     std::shared_ptr<Drawer> drawer;
     std::shared_ptr<Sounder> sounder;

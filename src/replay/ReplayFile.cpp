@@ -74,8 +74,7 @@ FilePath ReplayFile::lastPath() {
     return base.empty() ? base : base.join(L"last.glr");
 }
 
-bool ReplayFile::read(const FilePath& path, const TwoFloats& drawingAreaSize, Replay& out,
-                      std::wstring& reason) {
+bool ReplayFile::read(const FilePath& path, Replay& out, std::wstring& reason) {
     std::string bytes;
     int error = 0;
     ReplayFormat::Problem problem = ReplayFormat::Problem::None;
@@ -95,7 +94,7 @@ bool ReplayFile::read(const FilePath& path, const TwoFloats& drawingAreaSize, Re
                  " bytes a replay may have";
         break;
     case Loaded::Whole:
-        problem = ReplayFormat::decode(bytes, drawingAreaSize, out, detail);
+        problem = ReplayFormat::decode(bytes, out, detail);
         break;
     }
     if (problem == ReplayFormat::Problem::None) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "helper/FilePath.h"
-#include "helper/Floats.h"
 
 #include <string>
 
@@ -17,11 +16,9 @@ public:
     static FilePath bestPath();
     static FilePath lastPath();
 
-    // Reads the replay at path, recorded in a drawing area of drawingAreaSize. On refusal,
-    // logs the file and why, sets reason to a sentence a screen can show and returns false,
-    // leaving out as it was.
-    static bool read(const FilePath& path, const TwoFloats& drawingAreaSize, Replay& out,
-                     std::wstring& reason);
+    // Reads the replay at path. On refusal, logs the file and why, sets reason to a sentence
+    // a screen can show and returns false, leaving out as it was.
+    static bool read(const FilePath& path, Replay& out, std::wstring& reason);
 
     // Replaces the file at path with replay, making its folder when missing. A failure is
     // logged and leaves the old file; false then.

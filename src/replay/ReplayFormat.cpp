@@ -229,6 +229,13 @@ bool finiteNumbers(const ReplayCall& call) {
     }
 }
 
+bool showable(const TwoFloats& area) {
+    const auto side = [](float v) {
+        return v >= ReplayFormat::smallestSide && v <= ReplayFormat::largestSide;
+    };
+    return side(area.x) && side(area.y);
+}
+
 std::string number(std::size_t n) {
     return std::to_string(n);
 }
@@ -268,8 +275,8 @@ std::string ReplayFormat::encode(const Replay& replay) {
     return std::move(w.bytes);
 }
 
-ReplayFormat::Problem ReplayFormat::decode(std::string_view bytes, const TwoFloats& drawingAreaSize,
-                                           Replay& out, std::string& detail) {
+ReplayFormat::Problem ReplayFormat::decode(std::string_view bytes, Replay& out,
+                                           std::string& detail) {
     if (bytes.size() > largestFile) {
         detail = "it has " + number(bytes.size()) + " bytes, more than the " + number(largestFile) +
                  " a replay may have";
@@ -327,10 +334,10 @@ ReplayFormat::Problem ReplayFormat::decode(std::string_view bytes, const TwoFloa
         detail = "its game version does not fit in the file";
         return Problem::Inconsistent;
     }
-    // Compared exactly: the game draws in no other area than the one it was recorded in.
-    if (!(replay.drawingAreaSize == drawingAreaSize)) {
+    // Any window's shape plays, letterboxed; only an area no window could have is refused.
+    if (!showable(replay.drawingAreaSize)) {
         detail = "it was recorded in a drawing area of " + size(replay.drawingAreaSize) +
-                 ", the game's is " + size(drawingAreaSize);
+                 ", which no window has";
         return Problem::OtherDrawingArea;
     }
     if (callCount > r.remaining() / smallestCall) {
@@ -383,7 +390,7 @@ std::wstring ReplayFormat::describe(Problem problem) {
     case Problem::Inconsistent:
         return L"The replay file is damaged.";
     case Problem::OtherDrawingArea:
-        return L"The replay was recorded at another screen size.";
+        return L"The replay was recorded at a screen size the game cannot show.";
     }
     return {};
 }

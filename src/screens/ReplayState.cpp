@@ -26,10 +26,20 @@ Replay takeReplayToWatch(const std::shared_ptr<GlobalData>& data) {
 } // namespace
 
 ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder)
-    : ReplayState(app, sounder, takeReplayToWatch(app->getGlobalData())) {}
+    : ReplayState(app, sounder, takeReplayToWatch(app->getGlobalData())) {
+    if (const auto game = std::dynamic_pointer_cast<GlintmereGlobalData>(app->getGlobalData())) {
+        returnsAtEnd = game->replayFromFile;
+        game->replayFromFile = false;
+    }
+}
 
 ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder, Replay replay_)
     : GameState(app, sounder), replay(std::move(replay_)) {
+    // The run plays in the area it was recorded in, whatever this window's shape: the arena's
+    // size steers it. An empty record has no area.
+    if (replay.drawingAreaSize.x > 0.0f && replay.drawingAreaSize.y > 0.0f) {
+        app->setDrawingAreaSize(replay.drawingAreaSize);
+    }
     GameRandom::setCounter(replay.randomCounter);
     run = std::make_shared<GamePlayState>(app, std::move(sounder));
     run->watching = true;
@@ -61,8 +71,15 @@ void ReplayState::update() {
             logEntry("ReplayState: The replay ended after ", played, " frames with a score of ",
                      score(), ".");
         }
-    } else if (run->player->dead) {
-        run->update();
+    } else {
+        // Long enough to see how the run ended.
+        if (returnsAtEnd && ++framesSinceEnd >= returnDelay) {
+            changeState(L"TitleScreen");
+            return;
+        }
+        if (run->player->dead) {
+            run->update();
+        }
     }
 }
 

@@ -17,7 +17,8 @@ class GamePlayState;
 // counter is set before every call to where the recording had it, so what this screen's own
 // drawing takes from it changes nothing. Once the recorded updates are used up a run that
 // ended in game over plays on (debris, banner) and any other stays still. Escape, an Action
-// key or a click returns to the title; losing the focus holds the playback.
+// key or a click returns to the title; losing the focus holds the playback. The run plays in
+// the drawing area it was recorded in, letterboxed in a window of another shape.
 class ReplayState : public GameState {
 public:
     // Plays the replay the title screen left in the game's data; without one, ends at once.
@@ -32,6 +33,10 @@ public:
     void focusChanged(bool focused) override;
     bool wantsLowFrameRate() const override { return held; }
     std::wstring getName() const override { return L"ReplayState"; }
+
+    // A replay opened from a file returns to the title by itself this many frames after its
+    // last recorded update.
+    static constexpr int returnDelay = 180;
 
     // Every recorded update has been played.
     bool finished() const { return played >= replay.frameCount(); }
@@ -58,6 +63,9 @@ private:
     // Where the recorded calls left the random counter.
     std::uint32_t counter = 0;
     bool held = false;
+    // Opened from a file: the title follows its end by itself.
+    bool returnsAtEnd = false;
+    int framesSinceEnd = 0;
     std::shared_ptr<FrameRecorder> frame = std::make_shared<FrameRecorder>();
     TextLayout tagCache;
     TextLayout scoreCache;

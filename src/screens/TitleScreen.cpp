@@ -5,6 +5,10 @@
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 
+#include "Application.h"
+#include "helper/Utf8.h"
+
+#include <cstdio>
 #include <string>
 
 TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
@@ -13,13 +17,34 @@ TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
     const FilePath best = ReplayFile::bestPath();
     if (!best.empty() && best.exists()) {
         auto replay = std::make_shared<Replay>();
-        if (ReplayFile::read(best, *getDrawingAreaSize(), *replay, replayNote)) {
+        if (ReplayFile::read(best, *replay, replayNote)) {
             bestReplay = std::move(replay);
         }
     }
 }
 
 TitleScreen::~TitleScreen() = default;
+
+void TitleScreen::update() {
+    if (!globalData || globalData->replayFile.empty()) {
+        return;
+    }
+    const FilePath path = std::move(globalData->replayFile);
+    globalData->replayFile = FilePath();
+    auto replay = std::make_shared<Replay>();
+    std::wstring reason;
+    if (ReplayFile::read(path, *replay, reason)) {
+        globalData->replayToWatch = std::move(replay);
+        globalData->replayFromFile = true;
+        changeState(L"ReplayState");
+        return;
+    }
+    fileNote = path.getFileName() + L": " + reason;
+    // Whoever started the game from a terminal reads it there.
+    const std::string line = utf8::encode(appName + L": " + path.getPath() + L": " + reason);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
 
 void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
     const TwoFloats area = drawer->getDrawingAreaSize();
@@ -43,6 +68,10 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
         drawer->drawText(bestReplay ? L"[R] to Watch the Best Run" : replayNote, L"Font1",
                          replayLineCache, TwoFloats(0.0f, area.y - 130.0f), area.x, 1, 1.0f, white,
                          1.0f);
+    }
+    if (!fileNote.empty()) {
+        drawer->drawText(fileNote, L"Font1", fileNoteCache, TwoFloats(0.0f, area.y - 170.0f),
+                         area.x, 1, 1.0f, white, 1.0f);
     }
 
     if (fadeIn > 0.0f) {

@@ -20,12 +20,13 @@
 
 namespace {
 
+// The window's: a replay from another shape plays in its own area, as in the game.
 const TwoFloats drawingArea(1280.0f, 720.0f);
 
 bool check(const std::string& path) {
     Replay replay;
     std::wstring reason;
-    if (!ReplayFile::read(FilePath(utf8::decode(path)), drawingArea, replay, reason)) {
+    if (!ReplayFile::read(FilePath(utf8::decode(path)), replay, reason)) {
         std::printf("%s: refused: %s\n", path.c_str(), utf8::encode(reason).c_str());
         return false;
     }
@@ -41,6 +42,7 @@ bool check(const std::string& path) {
         advances += call.kind == ReplayCall::Kind::RandomAdvance ? 1 : 0;
     }
     ReplayState player(&app, sounder, std::move(replay));
+    drawer->setDrawingAreaSize(*app.getDrawingAreaSize());
     // Drawn once per update, as the game's loop does: mines arm while they are drawn.
     while (!player.finished()) {
         player.update();

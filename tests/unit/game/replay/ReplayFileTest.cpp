@@ -95,13 +95,35 @@ const Refusal refusals[] = {
          return resealed(b);
      },
      Problem::OtherVersion, "its format version is 2, this game reads version 1"},
-    {"AnotherDrawingArea",
+    // Any window's shape plays; an area no window has is refused before its calls are read.
+    {"ADrawingAreaOfNoHeight",
      [](const std::string& g) {
          std::string b = g;
-         putU32(b, widthAt + 4, std::bit_cast<std::uint32_t>(800.0f));
+         putU32(b, widthAt + 4, std::bit_cast<std::uint32_t>(0.0f));
          return resealed(b);
      },
-     Problem::OtherDrawingArea, "recorded in a drawing area of 1280x800, the game's is 1280x720"},
+     Problem::OtherDrawingArea, "recorded in a drawing area of 1280x0, which no window has"},
+    {"ADrawingAreaTooWide",
+     [](const std::string& g) {
+         std::string b = g;
+         putU32(b, widthAt, std::bit_cast<std::uint32_t>(1e9f));
+         return resealed(b);
+     },
+     Problem::OtherDrawingArea, "recorded in a drawing area of 1e+09x720, which no window has"},
+    {"ADrawingAreaOfNaN",
+     [](const std::string& g) {
+         std::string b = g;
+         putU32(b, widthAt, std::bit_cast<std::uint32_t>(std::nanf("")));
+         return resealed(b);
+     },
+     Problem::OtherDrawingArea, "which no window has"},
+    {"ANegativeDrawingArea",
+     [](const std::string& g) {
+         std::string b = g;
+         putU32(b, widthAt + 4, std::bit_cast<std::uint32_t>(-720.0f));
+         return resealed(b);
+     },
+     Problem::OtherDrawingArea, "which no window has"},
     {"AFlippedBit",
      [](const std::string& g) {
          std::string b = g;
@@ -203,7 +225,7 @@ TEST_P(ReplayRefusal, IsLoggedWithItsReasonAndLeavesTheRecordAlone) {
     const Replay before = out;
     std::wstring reason;
     helpertest::LogWatch log;
-    EXPECT_FALSE(ReplayFile::read(FilePath(file.wstring()), area, out, reason));
+    EXPECT_FALSE(ReplayFile::read(FilePath(file.wstring()), out, reason));
     EXPECT_TRUE(out == before);
     EXPECT_EQ(reason, ReplayFormat::describe(GetParam().problem));
     EXPECT_FALSE(reason.empty());
@@ -217,13 +239,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplayRefusal, testing::ValuesIn(refusals),
                              return std::string(info.param.name);
                          });
 
+TEST(ReplayFile, ReadsRunsRecordedInAnyWindowsShape) {
+    // 16:10, 4:3, a 32:9 screen, a portrait one, and the sides at their limits.
+    for (const TwoFloats shape :
+         {TwoFloats(1280.0f, 800.0f), TwoFloats(1280.0f, 960.0f), TwoFloats(1280.0f, 360.0f),
+          TwoFloats(1280.0f, 2275.5557f),
+          TwoFloats(ReplayFormat::smallestSide, ReplayFormat::largestSide)}) {
+        Replay replay = smallReplay();
+        replay.drawingAreaSize = shape;
+        const fs::path file = fs::path(TestEnvironment::root()) / "shape.glr";
+        writeRaw(file, ReplayFormat::encode(replay));
+        Replay back;
+        std::wstring reason;
+        EXPECT_TRUE(ReplayFile::read(FilePath(file.wstring()), back, reason))
+            << shape.x << "x" << shape.y << ": " << std::string(reason.begin(), reason.end());
+        EXPECT_TRUE(back == replay);
+    }
+}
+
 TEST(ReplayFile, AMissingFileIsRefusedToo) {
     // Runs ended earlier in this process keep their replays.
     std::filesystem::remove_all(ReplayFile::folder().toUtf8());
     Replay out;
     std::wstring reason;
     helpertest::LogWatch log;
-    EXPECT_FALSE(ReplayFile::read(ReplayFile::bestPath(), area, out, reason));
+    EXPECT_FALSE(ReplayFile::read(ReplayFile::bestPath(), out, reason));
     EXPECT_EQ(reason, L"The replay could not be read.");
     EXPECT_NE(log.added().find("Replay: Refused " + ReplayFile::bestPath().toUtf8() +
                                ": No such file or directory"),
@@ -240,7 +280,7 @@ TEST(ReplayFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     helpertest::LogWatch log;
     std::thread reader([result, &fifo, &reason] {
         Replay out;
-        result->set_value(ReplayFile::read(FilePath(fifo.wstring()), area, out, reason));
+        result->set_value(ReplayFile::read(FilePath(fifo.wstring()), out, reason));
     });
     const bool answered = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!answered) {
@@ -278,7 +318,7 @@ TEST(ReplayFile, SavesIntoAFolderItMakesAndReadsBackEqual) {
 
     Replay back;
     std::wstring reason;
-    ASSERT_TRUE(ReplayFile::read(ReplayFile::lastPath(), area, back, reason));
+    ASSERT_TRUE(ReplayFile::read(ReplayFile::lastPath(), back, reason));
     EXPECT_TRUE(back == again);
     EXPECT_TRUE(reason.empty());
     std::vector<std::string> names;
@@ -328,7 +368,7 @@ TEST_P(ReplaySaveStep, AFailingStepLogsAndKeepsTheOldReplay) {
 
     Replay back;
     std::wstring reason;
-    ASSERT_TRUE(ReplayFile::read(path, area, back, reason));
+    ASSERT_TRUE(ReplayFile::read(path, back, reason));
     EXPECT_TRUE(back == (GetParam().saved ? better : old));
     if (!GetParam().saved) {
         EXPECT_NE(log.added().find(std::string("Replay: Could not ") + GetParam().step + " " +

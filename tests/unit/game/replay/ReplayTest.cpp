@@ -44,17 +44,16 @@ Replay richReplay() {
     return replay;
 }
 
-Replay decodeOrFail(const std::string& bytes, const TwoFloats& area) {
+Replay decodeOrFail(const std::string& bytes) {
     Replay out;
     std::string detail;
-    EXPECT_EQ(ReplayFormat::decode(bytes, area, out, detail), ReplayFormat::Problem::None)
-        << detail;
+    EXPECT_EQ(ReplayFormat::decode(bytes, out, detail), ReplayFormat::Problem::None) << detail;
     return out;
 }
 
 TEST(Replay, ARichRecordComesBackBitForBit) {
     const Replay replay = richReplay();
-    const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
+    const Replay back = decodeOrFail(ReplayFormat::encode(replay));
     ASSERT_EQ(back.calls().size(), replay.calls().size());
     for (std::size_t k = 0; k < replay.calls().size(); ++k) {
         EXPECT_TRUE(back.calls()[k] == replay.calls()[k]) << "call " << k;
@@ -104,7 +103,7 @@ TEST(Replay, TheBytesFollowTheDocumentedLayout) {
         expected.push_back(static_cast<char>((crc >> (8 * k)) & 0xFFu));
     }
     EXPECT_EQ(ReplayFormat::encode(replay), expected);
-    EXPECT_TRUE(decodeOrFail(expected, replay.drawingAreaSize) == replay);
+    EXPECT_TRUE(decodeOrFail(expected) == replay);
 }
 
 TEST(Replay, ARandomAdvanceIsKindNineWithAVarintAndNoneIsKeptForZero) {
@@ -115,11 +114,11 @@ TEST(Replay, ARandomAdvanceIsKindNineWithAVarintAndNoneIsKeptForZero) {
     const std::string bytes = ReplayFormat::encode(replay);
     // The call sits just before the checksum.
     EXPECT_EQ(bytes.substr(bytes.size() - 4 - 3, 3), std::string("\x09\xAC\x02", 3));
-    EXPECT_TRUE(decodeOrFail(bytes, replay.drawingAreaSize) == replay);
+    EXPECT_TRUE(decodeOrFail(bytes) == replay);
     EXPECT_EQ(replay.frameCount(), 0u);
     // A counter that went back by one: the largest varint.
     replay.randomAdvance(0xFFFFFFFFu);
-    const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
+    const Replay back = decodeOrFail(ReplayFormat::encode(replay));
     ASSERT_EQ(back.calls().size(), 2u);
     EXPECT_EQ(back.calls()[1].advance, 0xFFFFFFFFu);
 }
@@ -248,7 +247,7 @@ TEST(Replay, CallsStayWhereTheyWereRecordedHoweverLongTheRun) {
     EXPECT_EQ(copy.calls().size(), moves + 1);
     EXPECT_EQ(copy.calls().back().updates, 4u);
     EXPECT_FALSE(copy == replay);
-    EXPECT_TRUE(decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize) == replay);
+    EXPECT_TRUE(decodeOrFail(ReplayFormat::encode(replay)) == replay);
 }
 
 } // namespace
