@@ -108,6 +108,7 @@ TEST(Replay, TheBytesFollowTheDocumentedLayout) {
 
 TEST(Replay, ARandomAdvanceIsKindNineWithAVarintAndNoneIsKeptForZero) {
     Replay replay;
+    replay.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
     replay.randomAdvance(0);
     replay.randomAdvance(300);
     ASSERT_EQ(replay.calls().size(), 1u);
