@@ -88,7 +88,7 @@ void BM_ReadTenMinuteRunWhole(benchmark::State& state) {
         const std::size_t before = heapInUse();
         Replay replay;
         std::wstring reason;
-        if (!ReplayFile::read(path, area, replay, reason)) {
+        if (!ReplayFile::read(path, replay, reason)) {
             state.SkipWithError("the replay was refused");
             break;
         }
@@ -134,7 +134,7 @@ void BM_WatchTheLargestBestRunRead(benchmark::State& state) {
         const std::size_t before = heapInUse();
         Replay replay;
         std::wstring reason;
-        if (!ReplayFile::read(ReplayFile::bestPath(), area, replay, reason)) {
+        if (!ReplayFile::read(ReplayFile::bestPath(), replay, reason)) {
             state.SkipWithError("the replay was refused");
             break;
         }

@@ -39,6 +39,10 @@ endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.glintmere.Glintmere.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.glintmere.Glintmere.metainfo.xml DESTINATION share/metainfo)
+# Replay files (*.glr) as a MIME type of their own, which the desktop entry opens; a
+# package's post-install step runs update-mime-database over share/mime.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.glintmere.Glintmere.mime.xml
+        DESTINATION share/mime/packages RENAME io.github.glintmere.Glintmere.xml)
 # Drawn by tools/artgen next to the compiled-in pictures (cmake/Artwork.cmake).
 foreach(size 16 32 48 64 128 256)
     install(FILES ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/glintmere.png

@@ -35,4 +35,7 @@ public:
     virtual LoadList& getLoadList() = 0;
     virtual std::shared_ptr<GlobalData> getGlobalData() = 0;
     virtual TwoFloats* getDrawingAreaSize() = 0;
+    // The current state draws in an area of this size, shown letterboxed in the window,
+    // instead of the one the window gave; the next state has the window's again.
+    virtual void setDrawingAreaSize(const TwoFloats& size) = 0;
 };

@@ -1,7 +1,7 @@
 // ".glr" replays read by ReplayFile: no input crashes the reader or makes it allocate beyond
 // what the file can hold; a refusal always has a reason to show; whatever it accepts was
-// recorded in the game's drawing area, and written again (atomically, to a file) reads back
-// equal and no larger. The header alone (what the title reads) never accepts what the whole
+// recorded in a drawing area a window can have, and written again (atomically, to a file) reads
+// back equal and no larger. The header alone (what the title reads) never accepts what the whole
 // read refuses for its header, and agrees with it on what it accepts; an accepted replay hands
 // out its calls one at a time as they were checked, and unchecked bytes handed out call by call
 // stop cleanly. Since a checksum stops almost every mutation, each input is also read once more
@@ -19,7 +19,6 @@
 
 namespace {
 
-const TwoFloats area(1280.0f, 720.0f);
 std::string inputPath;
 std::string rewrittenPath;
 
@@ -63,13 +62,15 @@ void checkUncheckedBytes(std::string_view bytes) {
 }
 
 void checkAccepted(const Replay& replay, std::size_t inputSize) {
-    FUZZ_CHECK(replay.drawingAreaSize == area);
+    for (const float side : {replay.drawingAreaSize.x, replay.drawingAreaSize.y}) {
+        FUZZ_CHECK(side >= ReplayFormat::smallestSide && side <= ReplayFormat::largestSide);
+    }
     checkCallByCall(replay);
     const std::string bytes = ReplayFormat::encode(replay);
     FUZZ_CHECK(bytes.size() <= inputSize);
     Replay again;
     std::string detail;
-    FUZZ_CHECK(ReplayFormat::decode(bytes, area, again, detail) == ReplayFormat::Problem::None);
+    FUZZ_CHECK(ReplayFormat::decode(bytes, again, detail) == ReplayFormat::Problem::None);
     FUZZ_CHECK(again == replay);
     FUZZ_CHECK(ReplayFormat::encode(again) == bytes);
 }
@@ -91,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReplayFormat::Header header;
     std::wstring headerReason;
     const bool headerRead =
-        ReplayFile::readHeader(FilePath(utf8::decode(inputPath)), area, header, headerReason);
-    if (ReplayFile::read(FilePath(utf8::decode(inputPath)), area, replay, reason)) {
+        ReplayFile::readHeader(FilePath(utf8::decode(inputPath)), header, headerReason);
+    if (ReplayFile::read(FilePath(utf8::decode(inputPath)), replay, reason)) {
         FUZZ_CHECK(headerRead);
         FUZZ_CHECK(header.finalScore == replay.finalScore);
         FUZZ_CHECK(header.frames == replay.frameCount());
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkAccepted(replay, size);
         FUZZ_CHECK(ReplayFile::write(replay, FilePath(utf8::decode(rewrittenPath))));
         Replay back;
-        FUZZ_CHECK(ReplayFile::read(FilePath(utf8::decode(rewrittenPath)), area, back, reason));
+        FUZZ_CHECK(ReplayFile::read(FilePath(utf8::decode(rewrittenPath)), back, reason));
         FUZZ_CHECK(back == replay);
     } else {
         FUZZ_CHECK(!reason.empty());
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                Crc32::update(0, std::string_view(sealed).substr(0, sealed.size() - 4)));
         Replay decoded;
         std::string detail;
-        const ReplayFormat::Problem problem = ReplayFormat::decode(sealed, area, decoded, detail);
+        const ReplayFormat::Problem problem = ReplayFormat::decode(sealed, decoded, detail);
         if (problem == ReplayFormat::Problem::None) {
             checkAccepted(decoded, sealed.size());
         } else {

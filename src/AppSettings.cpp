@@ -16,7 +16,11 @@ GameStateCreator<RunRecorder> playStateCreator;
 GameStateCreator<ReplayState> replayStateCreator;
 } // namespace
 
-void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyManager& keyManager) {
+namespace {
+const std::wstring replayFileParam = L"replayFile";
+} // namespace
+
+void AppSettings::initialise(CmdLineParams& params, Application* app, KeyManager& keyManager) {
     drawingAreaWidth = 1280;
     drawingAreaHeight = 720;
     drawingAreaMode = 1;
@@ -28,6 +32,9 @@ void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyMan
     app->addGameStateCreator(L"TitleScreen", &titleScreenCreator, true);
     app->addGameStateCreator(L"GamePlayState", &playStateCreator, false);
     app->addGameStateCreator(L"ReplayState", &replayStateCreator, false);
+    // A ".glr" opened from a file manager arrives as the one plain argument.
+    params.addPlainParam(replayFileParam, L"[file.glr]",
+                         L"Watches the replay in that file, then shows the title.", this);
 
     keyManager.addBinding(L"P1Up", L"CursorUp", true);
     keyManager.addBinding(L"P1Left", L"CursorLeft", true);
@@ -42,7 +49,12 @@ void AppSettings::initialise(CmdLineParams& /*params*/, Application* app, KeyMan
 }
 
 std::shared_ptr<GlobalData> AppSettings::createGlobalData() {
-    return std::make_shared<GlintmereGlobalData>();
+    auto data = std::make_shared<GlintmereGlobalData>();
+    const auto file = params.find(replayFileParam);
+    if (file != params.end()) {
+        data->replayFile = FilePath(file->second);
+    }
+    return data;
 }
 
 // The play state loads a pitch set at the start of every run, so none is chosen here.

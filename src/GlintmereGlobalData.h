@@ -30,6 +30,10 @@ public:
     std::size_t nextDemo = 0;
     // The player has started a run since the program started: demos then make sound.
     bool playedThisSession = false;
+    // A replay file named on the command line, opened once by the first title screen; the
+    // replay state then returns to the title by itself when the run ends.
+    FilePath replayFile;
+    bool replayFromFile = false;
 
 private:
     void load();

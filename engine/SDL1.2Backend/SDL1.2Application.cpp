@@ -200,6 +200,15 @@ void SDL1_2Application::createDrawer() {
         drawer->windowResized(window.pixelsWidth(), window.pixelsHeight());
     }
     drawingAreaSize = drawer->getDrawingAreaSize();
+    windowDrawingArea = drawingAreaSize;
+}
+
+void SDL1_2Application::setDrawingAreaSize(const TwoFloats& size) {
+    if (!drawer || size == drawingAreaSize) {
+        return;
+    }
+    drawer->setDrawingAreaSize(size);
+    drawingAreaSize = drawer->getDrawingAreaSize();
 }
 
 void SDL1_2Application::switchFullScreen() {
@@ -485,6 +494,7 @@ void SDL1_2Application::changeState(const std::wstring& name) {
         return;
     }
     currentState.reset();
+    setDrawingAreaSize(windowDrawingArea);
     currentState = found->second->create(this, sounder);
     loading = false;
     if (audioKeeper) {

@@ -51,6 +51,7 @@ public:
     LoadList& getLoadList() override { return loadList; }
     std::shared_ptr<GlobalData> getGlobalData() override { return globalData; }
     TwoFloats* getDrawingAreaSize() override { return &drawingAreaSize; }
+    void setDrawingAreaSize(const TwoFloats& size) override;
 
     void handleParam(const CmdLineParam& param, const std::wstring& value) override;
     bool keepsValue(const CmdLineParam& param, const std::wstring& value) const override;
@@ -92,6 +93,8 @@ private:
     LoadList loadList;
     std::shared_ptr<GlobalData> globalData;
     TwoFloats drawingAreaSize{0.0f, 0.0f};
+    // The area the window gave the drawer, which every new state starts with.
+    TwoFloats windowDrawingArea{0.0f, 0.0f};
     std::shared_ptr<AudioDevice> audioDevice;
     // Opens the device again after its sound server went away; made with the device.
     std::unique_ptr<AudioKeeper> audioKeeper;

@@ -107,4 +107,7 @@ public:
     // The window changed size (full screen switched on or off): the drawing area stays as it
     // is and is shown as large as fits the new window, proportions kept, centred.
     virtual void windowResized(int windowWidth, int windowHeight) = 0;
+    // Draws in an area of this size from now on, shown the same way: as large as fits the
+    // window, proportions kept, centred. The off-screen frame buffer keeps initialise's size.
+    virtual void setDrawingAreaSize(const TwoFloats& size) = 0;
 };

@@ -168,6 +168,10 @@ void FrameRecorder::windowResized(int windowWidth, int windowHeight) {
     target->windowResized(windowWidth, windowHeight);
 }
 
+void FrameRecorder::setDrawingAreaSize(const TwoFloats& size) {
+    target->setDrawingAreaSize(size);
+}
+
 // Drawing calls are kept, then passed on.
 
 void FrameRecorder::useShader(const std::wstring& name) {

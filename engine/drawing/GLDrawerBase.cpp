@@ -390,6 +390,15 @@ void GLDrawerBase::windowResized(int windowWidth, int windowHeight) {
     resetViewport();
 }
 
+void GLDrawerBase::setDrawingAreaSize(const TwoFloats& size) {
+    flushPending();
+    drawingAreaSize = size;
+    viewport = letterbox(static_cast<int>(windowSize.x), static_cast<int>(windowSize.y), size);
+    logEveryForm(L"Drawing area set to ", size.x, L"x", size.y, L"; setting viewport to: ",
+                 viewport.x, L"x", viewport.y, L" : ", viewport.width, L"x", viewport.height);
+    resetViewport();
+}
+
 const TwoFloats& GLDrawerBase::getWindowSize() {
     return windowSize;
 }

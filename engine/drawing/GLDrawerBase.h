@@ -93,6 +93,7 @@ public:
     const TwoFloats& getWindowSize() override;
     const ImageInfo* getImage(const std::wstring& name) override;
     void windowResized(int windowWidth, int windowHeight) override;
+    void setDrawingAreaSize(const TwoFloats& size) override;
 
     GlyphMap::iterator loadMissingGlyph(wchar_t character, GlyphMap& glyphs,
                                         const std::wstring& fontName) override;

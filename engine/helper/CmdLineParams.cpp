@@ -32,6 +32,33 @@ void CmdLineParams::addParam(const std::wstring& name, const std::wstring& longF
     params.push_back(std::move(param));
 }
 
+void CmdLineParams::addPlainParam(const std::wstring& name, const std::wstring& shown,
+                                  const std::wstring& description, CmdLineCallback* callback) {
+    plainParam.name = name;
+    plainParam.shortFlag = shown;
+    plainParam.description = description;
+    plainParam.callback = callback;
+}
+
+bool CmdLineParams::isPlain(std::size_t k) const {
+    const std::wstring& arg = args[k];
+    if (arg.empty() || arg[0] == L'-') {
+        return false;
+    }
+    for (const CmdLineParam& param : params) {
+        // Flags always keep their meaning, and whatever follows one that takes a value is its
+        // value, whichever occurrence it follows.
+        if (arg == param.longFlag || arg == param.shortFlag) {
+            return false;
+        }
+        if (k > 0 && param.takesValue &&
+            (args[k - 1] == param.longFlag || args[k - 1] == param.shortFlag)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CmdLineParams::parse() {
     const FilePath path = FilePath::getUserFolder().join(L"config.txt");
     ConfigFile config(path);
@@ -39,6 +66,20 @@ void CmdLineParams::parse() {
         config.values[param.shortFlag] = L"";
     }
     config.load();
+
+    // A file to open is not a setting: alone on the command line it leaves the stored
+    // switches in force, as an empty command line does. Without a receiver for it, a plain
+    // argument is one more that matches no option.
+    bool options = false;
+    bool plainGiven = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        if (plainParam.callback == nullptr || !isPlain(k)) {
+            options = true;
+        } else if (!plainGiven) {
+            plainGiven = true;
+            plainParam.callback->handleParam(plainParam, args[k]);
+        }
+    }
 
     for (const CmdLineParam& param : params) {
         // Arguments are not consumed: one argument may match several options, and a value
@@ -68,10 +109,9 @@ void CmdLineParams::parse() {
                 if (!stored.empty() && param.callback != nullptr) {
                     param.callback->handleParam(param, stored);
                 }
-            } else if (args.empty() && !stored.empty() && stored != L"0" &&
-                       param.callback != nullptr) {
-                // Stored switches apply only when the command line is empty: any argument
-                // at all makes the command line decide them alone.
+            } else if (!options && !stored.empty() && stored != L"0" && param.callback != nullptr) {
+                // Stored switches apply only when the command line has no options: any
+                // option at all makes the command line decide them alone.
                 param.callback->handleParam(param, L"");
             }
         } else {
@@ -92,6 +132,9 @@ std::wstring CmdLineParams::usageText() const {
             text += L" [val]";
         }
     }
+    if (plainParam.callback != nullptr) {
+        text += L" " + plainParam.shortFlag;
+    }
     text += L"\n\nFlags:\n"
             L"--width [val] | -w [val]:\tSet the width of the window.\n"
             L"--height [val] | -h [val]:\tSet the height of the window.\n"
@@ -100,6 +143,9 @@ std::wstring CmdLineParams::usageText() const {
             L"--mute | -m:\t\tSwitches off the sound output.\n"
             L"--audio-api [name] | -a [name]:\t\tSets the audio API to use.  Can be SDL, "
             L"DirectSound, ASIO, MME, ALSA, JACK, OSS, CoreAudio.\n";
+    if (plainParam.callback != nullptr) {
+        text += plainParam.shortFlag + L":\t\t" + plainParam.description + L"\n";
+    }
     return text;
 }
 

@@ -13,6 +13,8 @@ struct CmdLineParam {
     bool takesValue = false;
     std::wstring defaultValue; // an empty default is stored as "0"
     class CmdLineCallback* callback = nullptr;
+    // A plain argument's: what it is, for the usage text ("[file.glr]"), and what it does.
+    std::wstring description;
 };
 
 // Receives the value of the options it was registered for.
@@ -36,6 +38,12 @@ public:
     void addParam(const std::wstring& name, const std::wstring& longFlag,
                   const std::wstring& shortFlag, bool takesValue, const std::wstring& defaultValue,
                   CmdLineCallback* callback);
+    // The first plain argument goes to callback under name: one that is neither an option's
+    // flag nor follows a flag that takes a value, and does not start with '-' (a file to open,
+    // say). It is never stored in "config.txt", and alone it leaves the stored switches in
+    // force. shown stands for it in the usage text ("[file.glr]"), with its description.
+    void addPlainParam(const std::wstring& name, const std::wstring& shown,
+                       const std::wstring& description, CmdLineCallback* callback);
     void parse();
 
     // Prints the usage text for the built-in help option.
@@ -48,6 +56,11 @@ public:
     std::wstring usageText() const;
 
 private:
+    // Whether args[k] is a plain argument.
+    bool isPlain(std::size_t k) const;
+
     std::vector<std::wstring> args;
     std::vector<CmdLineParam> params;
+    // Its callback is null until one is registered; its shortFlag is what the usage shows.
+    CmdLineParam plainParam;
 };

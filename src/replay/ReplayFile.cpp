@@ -68,9 +68,8 @@ struct HeaderRead {
     std::string detail;
 };
 
-// The header of the file at path, recorded in drawingAreaSize when that is given.
-HeaderRead headerOf(const std::string& path, const TwoFloats* drawingAreaSize,
-                    ReplayFormat::Header& out) {
+// The header of the file at path.
+HeaderRead headerOf(const std::string& path, ReplayFormat::Header& out) {
     HeaderRead result;
     struct stat info {};
     int error = 0;
@@ -97,8 +96,7 @@ HeaderRead headerOf(const std::string& path, const TwoFloats* drawingAreaSize,
         return result;
     }
     ::close(fd);
-    result.problem =
-        ReplayFormat::readHeader(first, last, size, drawingAreaSize, out, result.detail);
+    result.problem = ReplayFormat::readHeader(first, last, size, out, result.detail);
     return result;
 }
 
@@ -152,8 +150,7 @@ FilePath ReplayFile::lastPath() {
     return base.empty() ? base : base.join(L"last.glr");
 }
 
-bool ReplayFile::read(const FilePath& path, const TwoFloats& drawingAreaSize, Replay& out,
-                      std::wstring& reason) {
+bool ReplayFile::read(const FilePath& path, Replay& out, std::wstring& reason) {
     std::string bytes;
     int error = 0;
     ReplayFormat::Problem problem = ReplayFormat::Problem::None;
@@ -172,7 +169,7 @@ bool ReplayFile::read(const FilePath& path, const TwoFloats& drawingAreaSize, Re
         detail = tooLarge();
         break;
     case Loaded::Whole:
-        problem = ReplayFormat::decode(bytes, drawingAreaSize, out, detail);
+        problem = ReplayFormat::decode(bytes, out, detail);
         break;
     }
     if (problem == ReplayFormat::Problem::None) {
@@ -183,9 +180,8 @@ bool ReplayFile::read(const FilePath& path, const TwoFloats& drawingAreaSize, Re
     return false;
 }
 
-bool ReplayFile::readHeader(const FilePath& path, const TwoFloats& drawingAreaSize,
-                            ReplayFormat::Header& out, std::wstring& reason) {
-    const HeaderRead read = headerOf(path.toUtf8(), &drawingAreaSize, out);
+bool ReplayFile::readHeader(const FilePath& path, ReplayFormat::Header& out, std::wstring& reason) {
+    const HeaderRead read = headerOf(path.toUtf8(), out);
     if (read.problem == ReplayFormat::Problem::None) {
         return true;
     }
@@ -266,7 +262,7 @@ std::vector<KeptRun> listKeptRuns(const FilePath& folder) {
             continue;
         }
         ReplayFormat::Header header;
-        if (headerOf(it->path().string(), nullptr, header).problem == ReplayFormat::Problem::None) {
+        if (headerOf(it->path().string(), header).problem == ReplayFormat::Problem::None) {
             runs.push_back({it->path().string(), name, header.finalScore});
         }
     }

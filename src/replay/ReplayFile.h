@@ -30,15 +30,12 @@ public:
     // when; the run that then falls out of the ten is removed. True when it was written.
     static bool keepAmongBest(const Replay& replay, std::time_t when);
 
-    // Reads the replay at path, recorded in a drawing area of drawingAreaSize. On refusal,
-    // logs the file and why, sets reason to a sentence a screen can show and returns false,
-    // leaving out as it was.
-    static bool read(const FilePath& path, const TwoFloats& drawingAreaSize, Replay& out,
-                     std::wstring& reason);
+    // Reads the replay at path. On refusal, logs the file and why, sets reason to a sentence
+    // a screen can show and returns false, leaving out as it was.
+    static bool read(const FilePath& path, Replay& out, std::wstring& reason);
     // Reads only the header and the checksum at the end, with read's refusals as far as they
     // show without the calls; a few bytes whatever the file's size.
-    static bool readHeader(const FilePath& path, const TwoFloats& drawingAreaSize,
-                           ReplayFormat::Header& out, std::wstring& reason);
+    static bool readHeader(const FilePath& path, ReplayFormat::Header& out, std::wstring& reason);
 
     // Replaces the file at path with replay, making its folder when missing. A failure is
     // logged and leaves the old file; false then.

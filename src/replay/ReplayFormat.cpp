@@ -31,6 +31,13 @@ void patchU32(std::string& bytes, std::size_t at, std::uint32_t v) {
     }
 }
 
+bool showable(const TwoFloats& area) {
+    const auto side = [](float v) {
+        return v >= ReplayFormat::smallestSide && v <= ReplayFormat::largestSide;
+    };
+    return side(area.x) && side(area.y);
+}
+
 std::string number(std::size_t n) {
     return std::to_string(n);
 }
@@ -126,27 +133,24 @@ ReplayFormat::Problem checkHeader(std::string_view first, std::uint64_t fileSize
     return Problem::None;
 }
 
-// Compared exactly: the game draws in no other area than the one it was recorded in.
-ReplayFormat::Problem checkArea(const TwoFloats& recorded, const TwoFloats& drawingAreaSize,
-                                std::string& detail) {
-    if (recorded == drawingAreaSize) {
+// Any window's shape plays, letterboxed; only an area no window could have is refused.
+ReplayFormat::Problem checkArea(const TwoFloats& recorded, std::string& detail) {
+    if (showable(recorded)) {
         return ReplayFormat::Problem::None;
     }
-    detail = "it was recorded in a drawing area of " + size(recorded) + ", the game's is " +
-             size(drawingAreaSize);
+    detail = "it was recorded in a drawing area of " + size(recorded) + ", which no window has";
     return ReplayFormat::Problem::OtherDrawingArea;
 }
 
 } // namespace
 
 ReplayFormat::Problem ReplayFormat::readHeader(std::string_view first, std::string_view last,
-                                               std::uint64_t fileSize,
-                                               const TwoFloats* drawingAreaSize, Header& out,
+                                               std::uint64_t fileSize, Header& out,
                                                std::string& detail) {
     Header header;
     Problem problem = checkHeader(first, fileSize, header, detail);
-    if (problem == Problem::None && drawingAreaSize != nullptr) {
-        problem = checkArea(header.drawingAreaSize, *drawingAreaSize, detail);
+    if (problem == Problem::None) {
+        problem = checkArea(header.drawingAreaSize, detail);
     }
     if (problem != Problem::None) {
         return problem;
@@ -157,8 +161,8 @@ ReplayFormat::Problem ReplayFormat::readHeader(std::string_view first, std::stri
     return Problem::None;
 }
 
-ReplayFormat::Problem ReplayFormat::decode(std::string_view bytes, const TwoFloats& drawingAreaSize,
-                                           Replay& out, std::string& detail) {
+ReplayFormat::Problem ReplayFormat::decode(std::string_view bytes, Replay& out,
+                                           std::string& detail) {
     Header header;
     if (const Problem problem =
             checkHeader(bytes.substr(0, fixedHeaderSize), bytes.size(), header, detail);
@@ -188,7 +192,8 @@ ReplayFormat::Problem ReplayFormat::decode(std::string_view bytes, const TwoFloa
         detail = "its game version does not fit in the file";
         return Problem::Inconsistent;
     }
-    if (const Problem problem = checkArea(replay.drawingAreaSize, drawingAreaSize, detail);
+    // Any window's shape plays, letterboxed; only an area no window could have is refused.
+    if (const Problem problem = checkArea(replay.drawingAreaSize, detail);
         problem != Problem::None) {
         return problem;
     }
@@ -256,7 +261,7 @@ std::wstring ReplayFormat::describe(Problem problem) {
     case Problem::Inconsistent:
         return L"The replay file is damaged.";
     case Problem::OtherDrawingArea:
-        return L"The replay was recorded at another screen size.";
+        return L"The replay was recorded at a screen size the game cannot show.";
     }
     return {};
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "helper/Floats.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +15,9 @@ public:
     static constexpr std::uint16_t version = 1;
     // About an hour of play with the mouse moving every frame.
     static constexpr std::size_t largestFile = 4u << 20;
+    // A recorded drawing area's sides, in drawing-area units: anything a window gives.
+    static constexpr float smallestSide = 1.0f;
+    static constexpr float largestSide = 8192.0f;
 
     enum class Problem {
         None,
@@ -49,18 +50,17 @@ public:
 
     // Fills out from the first bytes of a file of fileSize bytes (headerSize of them, or all
     // of a shorter file) and from last, its last four bytes, when they are a replay's header of
-    // this version recorded in a drawing area of *drawingAreaSize (any, for none); otherwise
-    // says why, as decode would, leaving out as it was. The calls and the checksum are left
-    // for decode.
+    // this version; otherwise says why, as decode would, leaving out as it was. The calls and
+    // the checksum are left for decode.
     static Problem readHeader(std::string_view first, std::string_view last, std::uint64_t fileSize,
-                              const TwoFloats* drawingAreaSize, Header& out, std::string& detail);
+                              Header& out, std::string& detail);
 
-    // Fills out from bytes when they are a whole replay of this version recorded in a drawing
-    // area of drawingAreaSize; otherwise says why, with the particulars in detail, and leaves
-    // out as it was. Every call is checked here, one at a time without keeping it: out keeps
-    // the calls' bytes as they are.
-    static Problem decode(std::string_view bytes, const TwoFloats& drawingAreaSize, Replay& out,
-                          std::string& detail);
+    // Fills out from bytes when they are a whole replay of this version; otherwise says why,
+    // with the particulars in detail, and leaves out as it was. Every call is checked here, one
+    // at a time without keeping it: out keeps the calls' bytes as they are. A replay plays in
+    // the drawing area it was recorded in, whatever the window's: only sides outside
+    // smallestSide to largestSide (or not numbers) are refused, as OtherDrawingArea.
+    static Problem decode(std::string_view bytes, Replay& out, std::string& detail);
 
     // A short sentence a screen can show.
     static std::wstring describe(Problem problem);

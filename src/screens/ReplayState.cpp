@@ -60,11 +60,21 @@ std::wstring clock(std::uint32_t frames) {
 // The two arguments read separate fields, so their order does not matter.
 ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder)
     : ReplayState(app, sounder, takeReplayToWatch(app->getGlobalData()),
-                  takeDemoMark(app->getGlobalData())) {}
+                  takeDemoMark(app->getGlobalData())) {
+    if (const auto game = std::dynamic_pointer_cast<GlintmereGlobalData>(app->getGlobalData())) {
+        returnsAtEnd = game->replayFromFile;
+        game->replayFromFile = false;
+    }
+}
 
 ReplayState::ReplayState(Application* app, std::shared_ptr<Sounder> sounder, Replay replay_,
                          bool demo_)
     : GameState(app, sounder), replay(std::move(replay_)), demo(demo_) {
+    // The run plays in the area it was recorded in, whatever this window's shape: the arena's
+    // size steers it. An empty record has no area.
+    if (replay.drawingAreaSize.x > 0.0f && replay.drawingAreaSize.y > 0.0f) {
+        app->setDrawingAreaSize(replay.drawingAreaSize);
+    }
     GameRandom::setCounter(replay.randomCounter);
     run = std::make_shared<GamePlayState>(app, std::move(sounder));
     run->watching = true;
@@ -107,7 +117,10 @@ void ReplayState::update() {
         run->draw(unseen);
         step();
     }
-    if (demo && finished() && afterEnd >= demoEndFrames) {
+    // A demo, or a file opened from the command line, gives way to the title once the end
+    // has been seen.
+    if (finished() &&
+        ((demo && afterEnd >= demoEndFrames) || (returnsAtEnd && afterEnd >= returnDelay))) {
         // The state may be gone once this returns: touch nothing after it.
         changeState(L"TitleScreen");
     }

@@ -25,6 +25,10 @@ class NullDrawer;
 // A demo (the title's, when nobody touches it) is the same playback that any key, click or
 // button ends, that goes back to the title by itself once the run is over, and that is silent
 // until the player has played a run since the program started.
+// A replay file opened from the command line returns to the title by itself too.
+//
+// The run plays in the drawing area it was recorded in, letterboxed in a window of another
+// shape.
 class ReplayState : public GameState {
 public:
     // Plays the replay the title screen left in the game's data; without one, ends at once.
@@ -42,6 +46,10 @@ public:
     void focusChanged(bool focused) override;
     bool wantsLowFrameRate() const override { return held || paused; }
     std::wstring getName() const override { return L"ReplayState"; }
+
+    // A replay opened from a file returns to the title by itself this many frames after its
+    // last recorded update.
+    static constexpr int returnDelay = 180;
 
     // Every recorded update has been played (or the calls stopped making sense).
     bool finished() const { return played >= replay.frameCount() || stopped; }
@@ -94,6 +102,8 @@ private:
     float demoFadeIn = 1.0f;
     // Muted for a demo, given its voice back when the state goes.
     std::shared_ptr<GlintmereSounder> mutedSounder;
+    // Opened from a file: the title follows its end by itself.
+    bool returnsAtEnd = false;
     std::shared_ptr<FrameRecorder> frame = std::make_shared<FrameRecorder>();
     // The frames played but not shown go here; made at the first draw, standing in for the
     // drawer of the frames shown.

@@ -7,8 +7,12 @@
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 
+#include "Application.h"
+#include "helper/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,7 +30,7 @@ TitleScreen::TitleScreen(Application* app, std::shared_ptr<Sounder> sounder)
     const FilePath best = ReplayFile::bestPath();
     if (!best.empty() && best.exists()) {
         ReplayFormat::Header header;
-        bestOffered = ReplayFile::readHeader(best, *getDrawingAreaSize(), header, replayNote);
+        bestOffered = ReplayFile::readHeader(best, header, replayNote);
     }
 }
 
@@ -50,6 +54,10 @@ void TitleScreen::noteInput() {
 }
 
 void TitleScreen::update() {
+    if (globalData && !globalData->replayFile.empty()) {
+        watchReplayFile();
+        return;
+    }
     if (inBackground || !globalData) {
         return;
     }
@@ -76,7 +84,7 @@ std::shared_ptr<Replay> TitleScreen::chooseDemo() {
     if (replayNote.empty() && !best.empty() && best.exists()) {
         auto replay = std::make_shared<Replay>();
         std::wstring reason;
-        if (ReplayFile::read(best, *getDrawingAreaSize(), *replay, reason)) {
+        if (ReplayFile::read(best, *replay, reason)) {
             logEntry("TitleScreen: The demo is the best run.");
             return replay;
         }
@@ -102,12 +110,30 @@ std::shared_ptr<Replay> TitleScreen::nextShippedDemo() {
     globalData->nextDemo = (globalData->nextDemo + 1) % files.size();
     auto replay = std::make_shared<Replay>();
     std::wstring reason;
-    if (!ReplayFile::read(file, *getDrawingAreaSize(), *replay, reason)) {
+    if (!ReplayFile::read(file, *replay, reason)) {
         logEntry("TitleScreen: No demo this time: ", file, " was refused.");
         return nullptr;
     }
     logEntry("TitleScreen: The demo is ", file, ".");
     return replay;
+}
+
+void TitleScreen::watchReplayFile() {
+    const FilePath path = std::move(globalData->replayFile);
+    globalData->replayFile = FilePath();
+    auto replay = std::make_shared<Replay>();
+    std::wstring reason;
+    if (ReplayFile::read(path, *replay, reason)) {
+        globalData->replayToWatch = std::move(replay);
+        globalData->replayFromFile = true;
+        changeState(L"ReplayState");
+        return;
+    }
+    fileNote = path.getFileName() + L": " + reason;
+    // Whoever started the game from a terminal reads it there.
+    const std::string line = utf8::encode(appName + L": " + path.getPath() + L": " + reason);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
@@ -144,6 +170,10 @@ void TitleScreen::draw(std::shared_ptr<Drawer> drawer) {
                          L"Font1", replayLineCache, TwoFloats(0.0f, area.y - 130.0f * fit), area.x,
                          1, fit, white, 1.0f);
     }
+    if (!fileNote.empty()) {
+        drawer->drawText(fileNote, L"Font1", fileNoteCache, TwoFloats(0.0f, area.y - 170.0f * fit),
+                         area.x, 1, fit, white, 1.0f);
+    }
 
     if (fadeIn > 0.0f) {
         drawer->fillRect(TwoFloats(0.0f, 0.0f), area, ThreeFloats(0.33f, 0.5f, 0.66f), fadeIn);
@@ -165,8 +195,7 @@ void TitleScreen::keyDown(const std::wstring& action, const std::wstring& keyNam
     } else if (keyName == L"r" && modifier == 0 && bestOffered && globalData) {
         // A file refused now says why in place of the offer.
         auto replay = std::make_shared<Replay>();
-        bestOffered =
-            ReplayFile::read(ReplayFile::bestPath(), *getDrawingAreaSize(), *replay, replayNote);
+        bestOffered = ReplayFile::read(ReplayFile::bestPath(), *replay, replayNote);
         if (bestOffered) {
             globalData->replayToWatch = std::move(replay);
             changeState(L"ReplayState");

@@ -17,6 +17,8 @@ class Replay;
 // R watches the best run when its replay reads; a hint line says so, or why it does not.
 // Left alone for idleBeforeDemo ms (while the window has the focus), it fades into
 // a demo: the best run, or else the next of the runs shipped beside the program.
+// A replay file named on the command line is watched before the title is first shown; one
+// that is refused says why on the standard error and here.
 class TitleScreen : public GameState {
 public:
     TitleScreen(Application* app, std::shared_ptr<Sounder> sounder);
@@ -57,6 +59,9 @@ private:
 
     TriangleBackground background{ThreeFloats(0.33f, 0.5f, 0.33f)};
     TextLayout scoreLineCache;
+    // Plays the replay file named on the command line, or notes why it was refused.
+    void watchReplayFile();
+
     TextLayout promptCache;
     TextLayout headingCache;
     TextLayout replayLineCache;
@@ -65,6 +70,9 @@ private:
     // at all).
     bool bestOffered = false;
     std::wstring replayNote;
+    // Why the replay file named on the command line was refused, with its name.
+    std::wstring fileNote;
+    TextLayout fileNoteCache;
     float fadeIn = 1.0f;
     std::shared_ptr<GlintmereGlobalData> globalData;
     // The application's time when the wait began.

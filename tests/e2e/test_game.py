@@ -102,12 +102,13 @@ def loudest_second(raw):
 class GameSession:
     """One launch of a program, driven through its states."""
 
-    def __init__(self, test, session, program, seed, size=(1280, 720)):
+    def __init__(self, test, session, program, seed, size=(1280, 720), more_args=()):
         self.test = test
         self.session = session
         self.size = size
         self.process, self.window = session.start_with_window(
-            program, "-win", "-w", str(size[0]), "-h", str(size[1]), env={"GLINTMERE_SEED": seed})
+            program, "-win", "-w", str(size[0]), "-h", str(size[1]), *more_args,
+            env={"GLINTMERE_SEED": seed})
 
     def states(self):
         return [m[len(NEW_STATE):] for m in self.session.log_messages()

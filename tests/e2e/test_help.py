@@ -11,7 +11,7 @@ USAGE = (
     "Glintmere\n"
     "\n"
     "Usage:\n"
-    "Glintmere.exe -help -w [val] -h [val] -win -m -a [val] -help\n"
+    "Glintmere.exe -help -w [val] -h [val] -win -m -a [val] -help [file.glr]\n"
     "\n"
     "Flags:\n"
     "--width [val] | -w [val]:\tSet the width of the window.\n"
@@ -20,6 +20,7 @@ USAGE = (
     "--mute | -m:\t\tSwitches off the sound output.\n"
     "--audio-api [name] | -a [name]:\t\tSets the audio API to use.  Can be SDL, DirectSound,"
     " ASIO, MME, ALSA, JACK, OSS, CoreAudio.\n"
+    "[file.glr]:\t\tWatches the replay in that file, then shows the title.\n"
 )
 
 

@@ -1,5 +1,6 @@
 """The installed game: `cmake --install` into a staging folder (DESTDIR), the tree a desktop
-expects, and the installed command started from the PATH, finding its own font and pitch sets.
+expects (replay files as a MIME type the desktop entry opens), and the installed command started
+from the PATH, finding its own font and pitch sets.
 """
 
 import configparser
@@ -107,7 +108,9 @@ class InstallTest(E2ETestCase):
         entry.optionxform = str
         entry.read(desktop_file, encoding="utf-8")
         section = entry["Desktop Entry"]
-        self.assertEqual(section["Exec"], "glintmere")
+        # A double-clicked replay arrives as the one plain argument.
+        self.assertEqual(section["Exec"], "glintmere %f")
+        self.assertEqual(section["MimeType"], "application/x-glintmere-replay;")
         self.assertEqual(section["Icon"], "glintmere")
         self.assertEqual(section["Categories"], "Game;ArcadeGame;")
         # The running window's class, so the desktop groups the window under this entry.
@@ -126,6 +129,30 @@ class InstallTest(E2ETestCase):
                     self.skipTest(f"{tool} is not installed (scripts/setup installs it)")
                 result = subprocess.run(command, capture_output=True, text=True, timeout=60)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_replay_files_are_a_mime_type_of_their_own(self):
+        if not shutil.which("update-mime-database"):
+            self.skipTest("update-mime-database is not installed (scripts/setup installs it)")
+        package = self.path(f"share/mime/packages/{APP_ID}.xml")
+        self.assertTrue(os.path.isfile(package), package)
+        # The database built from the installed package alone, as a desktop's post-install
+        # step builds it.
+        mime = os.path.join(self.session.root, "mime")
+        os.makedirs(os.path.join(mime, "packages"))
+        shutil.copy(package, os.path.join(mime, "packages"))
+        result = subprocess.run(["update-mime-database", "-V", mime], capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        with open(os.path.join(mime, "globs2")) as f:
+            globs = [line.split(":", 1)[1] for line in f.read().splitlines()
+                     if line and not line.startswith("#")]
+        self.assertIn("application/x-glintmere-replay:*.glr", globs)
+        with open(os.path.join(mime, "magic"), "rb") as f:
+            magic = f.read()
+        # The eight bytes every replay starts with, at offset 0.
+        self.assertIn(b":application/x-glintmere-replay]\n>0=\x00\x08\x89GLR\r\n\x1a\n", magic)
+        with open(os.path.join(SOURCE_DIR, "tests/data/replays/mouse.glr"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89GLR\r\n\x1a\n")
 
     def test_the_installed_command_starts_the_game(self):
         session = self.session

@@ -513,6 +513,35 @@ TEST_P(DrawerPixels, AResizedWindowShowsTheSameDrawingAreaScaledAndCentred) {
     EXPECT_FALSE(screen.lit(1120, 360));
 }
 
+TEST_P(DrawerPixels, AnotherDrawingAreaIsLetterboxedUntilTheWindowsAreaComesBack) {
+    // A 1280 x 800 area in the 1280 x 720 window: 1152 x 720 in the middle, bars at the sides
+    // black, also after a viewport of its own is given back.
+    AppSettings wide = settings;
+    wide.drawingAreaMode = KeepWidth;
+    auto drawer = GetParam().make();
+    drawer->initialise(1280, 720, wide);
+    drawer->setDrawingAreaSize({1280, 800});
+    EXPECT_EQ(drawer->getDrawingAreaSize(), TwoFloats(1280, 800));
+    drawer->beginFrame();
+    drawer->setViewport({0, 0}, {640, 400});
+    drawer->resetViewport();
+    drawer->fillRect({0, 0}, {1280, 800}, white, 1.0f);
+    {
+        const Screen screen(*drawer);
+        EXPECT_FALSE(screen.lit(63, 360));
+        EXPECT_TRUE(screen.lit(64, 0));
+        EXPECT_TRUE(screen.lit(1215, 719));
+        EXPECT_FALSE(screen.lit(1216, 360));
+    }
+    // The window's own area fills the window again.
+    drawer->setDrawingAreaSize({1280, 720});
+    drawer->beginFrame();
+    drawer->fillRect({0, 0}, {1280, 720}, white, 1.0f);
+    const Screen screen(*drawer);
+    EXPECT_TRUE(screen.lit(0, 360));
+    EXPECT_TRUE(screen.lit(1279, 719));
+}
+
 TEST(GLImmediateDrawer, LetterboxedWindowKeepsBarsBlack) {
     ASSERT_TRUE(openTestWindow());
     GLImmediateDrawer drawer;

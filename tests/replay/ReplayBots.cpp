@@ -28,7 +28,8 @@ float distanceSquared(TwoFloats a, TwoFloats b) {
 
 // Round the arena ahead of the chasers, or to the nearest pickup, swerving round whatever is
 // close; whole pixels, as a real pointer gives.
-TwoFloats dodge(const GamePlayState& run, bool fetchPickups) {
+TwoFloats dodge(const GamePlayState& run, const TwoFloats& area, bool fetchPickups) {
+    const TwoFloats centre(area.x / 2.0f, area.y / 2.0f);
     const TwoFloats at = run.player->position;
     TwoFloats goal;
     if (fetchPickups && !run.pickups.empty()) {
@@ -39,8 +40,12 @@ TwoFloats dodge(const GamePlayState& run, bool fetchPickups) {
                                   }))
                    ->position;
     } else {
-        const float angle = std::atan2((at.y - 360.0f) / 280.0f, (at.x - 640.0f) / 500.0f) + 0.6f;
-        goal = TwoFloats(640.0f + 500.0f * std::cos(angle), 360.0f + 280.0f * std::sin(angle));
+        // An ellipse 140 and 80 units inside the arena's edges.
+        const TwoFloats radii(centre.x - 140.0f, centre.y - 80.0f);
+        const float angle =
+            std::atan2((at.y - centre.y) / radii.y, (at.x - centre.x) / radii.x) + 0.6f;
+        goal =
+            TwoFloats(centre.x + radii.x * std::cos(angle), centre.y + radii.y * std::sin(angle));
     }
     const auto swerve = [&](TwoFloats from) {
         const float dx = at.x - from.x;
@@ -60,8 +65,8 @@ TwoFloats dodge(const GamePlayState& run, bool fetchPickups) {
     for (const auto& bullet : run.enemyBullets) {
         swerve(bullet->position);
     }
-    return TwoFloats(std::floor(std::clamp(goal.x, 32.0f, 1248.0f)),
-                     std::floor(std::clamp(goal.y, 32.0f, 688.0f)));
+    return TwoFloats(std::floor(std::clamp(goal.x, 32.0f, area.x - 32.0f)),
+                     std::floor(std::clamp(goal.y, 32.0f, area.y - 32.0f)));
 }
 
 void usePickup(RunRecorder& recorder, int frame) {
@@ -87,12 +92,12 @@ void usePickup(RunRecorder& recorder, int frame) {
 }
 
 // Holds the cursor keys that point from the ship towards where the mouse bot would go.
-void steerWithKeys(RunRecorder& recorder, bool held[4]) {
+void steerWithKeys(RunRecorder& recorder, const TwoFloats& area, bool held[4]) {
     static const wchar_t* const actions[4] = {L"P1Up", L"P1Down", L"P1Left", L"P1Right"};
     static const wchar_t* const keys[4] = {L"CursorUp", L"CursorDown", L"CursorLeft",
                                            L"CursorRight"};
     const GamePlayState& run = *recorder.run;
-    const TwoFloats d = dodge(run, false) - run.player->position;
+    const TwoFloats d = dodge(run, area, false) - run.player->position;
     const bool want[4] = {d.y<-40.0f, d.y> 40.0f, d.x<-40.0f, d.x> 40.0f};
     for (int k = 0; k < 4; ++k) {
         if (want[k] && !held[k]) {
@@ -195,6 +200,7 @@ const std::vector<Script>& scripts() {
         {"mouse", 4101, 1500},
         {"pickups", 490978, 2400},
         {"keys", 77, 1500},
+        {"mouse-1280x800", 4101, 1500, TwoFloats(1280.0f, 800.0f)},
     };
     return all;
 }
@@ -202,14 +208,15 @@ const std::vector<Script>& scripts() {
 Replay record(const Script& script) {
     auto globalData = std::make_shared<GlintmereGlobalData>();
     globalData->highScore = 0;
-    FakeApplication app{globalData};
+    FakeApplication app{globalData, script.area};
     auto sounder = std::make_shared<GlintmereSounder>();
     auto drawer = std::make_shared<RecordingDrawer>();
+    drawer->setDrawingAreaSize(script.area);
     GameRandom::setCounter(script.seed);
     RunRecorder recorder(&app, sounder);
     const GamePlayState& run = *recorder.run;
     // What the warp of the pointer to the centre gives back as a motion event.
-    recorder.mouseMove(TwoFloats(640.0f, 360.0f));
+    recorder.mouseMove(TwoFloats(script.area.x / 2.0f, script.area.y / 2.0f));
     bool held[4] = {};
     for (int frame = 1; frame <= script.frameLimit && !run.player->dead; ++frame) {
         if (script.name == "keys") {
@@ -222,13 +229,13 @@ Replay record(const Script& script) {
             } else if (frame == 660) {
                 recorder.keyDown(L"Action", L"Space", 0);
             } else if (!run.paused) {
-                steerWithKeys(recorder, held);
+                steerWithKeys(recorder, script.area, held);
             }
         } else if (script.name.starts_with("demo")) {
             recorder.mouseMove(pilot(run));
             usePickup(recorder, frame);
         } else {
-            recorder.mouseMove(dodge(run, script.name == "pickups"));
+            recorder.mouseMove(dodge(run, script.area, script.name == "pickups"));
             if (script.name == "pickups") {
                 usePickup(recorder, frame);
             }

@@ -33,6 +33,7 @@
 
 namespace {
 
+// The window's: a replay from another shape plays in its own area, as in the game.
 const TwoFloats drawingArea(1280.0f, 720.0f);
 
 // Everything in the run that moves or counts, after an update: two playbacks that agree on
@@ -85,6 +86,7 @@ Playback play(const Replay& replay, bool fast) {
     auto sounder = std::make_shared<GlintmereSounder>();
     auto drawer = std::make_shared<RecordingDrawer>();
     ReplayState player(&app, sounder, replay);
+    drawer->setDrawingAreaSize(*app.getDrawingAreaSize());
     Playback result;
     result.seen.assign(replay.frameCount() + 1, 0);
     result.shown.assign(replay.frameCount() + 1, false);
@@ -110,7 +112,7 @@ Playback play(const Replay& replay, bool fast) {
 bool check(const std::string& path) {
     Replay replay;
     std::wstring reason;
-    if (!ReplayFile::read(FilePath(utf8::decode(path)), drawingArea, replay, reason)) {
+    if (!ReplayFile::read(FilePath(utf8::decode(path)), replay, reason)) {
         std::printf("%s: refused: %s\n", path.c_str(), utf8::encode(reason).c_str());
         return false;
     }

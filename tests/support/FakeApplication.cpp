@@ -4,7 +4,7 @@
 
 FakeApplication::FakeApplication(std::shared_ptr<GlobalData> globalData, TwoFloats drawingAreaSize)
     : globalData(globalData ? std::move(globalData) : std::make_shared<GlobalData>()),
-      drawingAreaSize(drawingAreaSize) {}
+      drawingAreaSize(drawingAreaSize), windowDrawingArea(drawingAreaSize) {}
 
 int FakeApplication::init(CmdLineParams& /*params*/) {
     return 0;
@@ -26,6 +26,7 @@ void FakeApplication::setMousePosition(const TwoFloats& position) {
 
 void FakeApplication::changeState(const std::wstring& name) {
     stateChanges.push_back(name);
+    drawingAreaSize = windowDrawingArea;
 }
 
 void FakeApplication::addGameStateCreator(const std::wstring& name, GameStateCreatorBase* creator,
@@ -58,4 +59,8 @@ std::shared_ptr<GlobalData> FakeApplication::getGlobalData() {
 
 TwoFloats* FakeApplication::getDrawingAreaSize() {
     return &drawingAreaSize;
+}
+
+void FakeApplication::setDrawingAreaSize(const TwoFloats& size) {
+    drawingAreaSize = size;
 }

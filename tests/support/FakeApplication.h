@@ -29,6 +29,8 @@ public:
     LoadList& getLoadList() override;
     std::shared_ptr<GlobalData> getGlobalData() override;
     TwoFloats* getDrawingAreaSize() override;
+    // Until the next change of state, as the real application does.
+    void setDrawingAreaSize(const TwoFloats& size) override;
 
     // What the states asked for, oldest first.
     std::vector<std::wstring> stateChanges;
@@ -39,6 +41,8 @@ public:
 
     std::shared_ptr<GlobalData> globalData;
     TwoFloats drawingAreaSize;
+    // The constructor's, which a change of state brings back.
+    TwoFloats windowDrawingArea;
     std::uint32_t ticks = 0;
 
 private:

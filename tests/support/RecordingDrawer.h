@@ -84,9 +84,10 @@ public:
     const TwoFloats& getWindowSize() override;
     const ImageInfo* getImage(const std::wstring& name) override;
     void windowResized(int windowWidth, int windowHeight) override;
+    // Not recorded: tests set the area as they set the window's size.
+    void setDrawingAreaSize(const TwoFloats& size) override { drawingAreaSize = size; }
 
     // What the test controls.
-    void setDrawingAreaSize(const TwoFloats& size) { drawingAreaSize = size; }
     void setWindowSize(const TwoFloats& size) { windowSize = size; }
     void setImage(const std::wstring& name, const ImageInfo& info) { images[name] = info; }
     void setSupport(bool supported) { supportAnswer = supported; }

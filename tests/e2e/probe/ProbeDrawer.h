@@ -72,6 +72,7 @@ public:
     const TwoFloats& getWindowSize() override;
     const ImageInfo* getImage(const std::wstring& name) override;
     void windowResized(int windowWidth, int windowHeight) override;
+    void setDrawingAreaSize(const TwoFloats& size) override { drawingAreaSize = size; }
 
 private:
     TwoFloats drawingAreaSize{1280.0f, 720.0f};

@@ -39,6 +39,7 @@ public:
     LoadList& getLoadList() override { return loadList; }
     std::shared_ptr<GlobalData> getGlobalData() override { return globalData; }
     TwoFloats* getDrawingAreaSize() override { return &drawingArea; }
+    void setDrawingAreaSize(const TwoFloats& size) override { drawingArea = size; }
 
     AppSettings settings;
     LoadList loadList;

@@ -1,6 +1,7 @@
 #include "helper/CmdLineParams.h"
 #include "AppSettings.h"
 #include "HelperTestTools.h"
+#include "helper/Utf8.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -214,6 +215,83 @@ TEST_F(ConfigTest, UsageTextListsEveryRegisteredOption) {
     const std::string line = "-a [val] -help";
     expected.insert(expected.find(line) + line.size(), " -lv [val]");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+// A file to open: the first argument that is no flag, no flag's value and does not start with
+// '-'. It is never stored, and alone it leaves the stored switches in force.
+struct PlainCase {
+    const char* label;
+    std::vector<std::wstring> args;
+    Calls calls;
+};
+
+class PlainArgument : public ConfigTest, public testing::WithParamInterface<PlainCase> {
+protected:
+    static Calls parse(const std::vector<std::wstring>& args) {
+        RecordingCallback receiver;
+        CmdLineParams params(args);
+        addApplicationOptions(params, &receiver);
+        params.addPlainParam(L"file", L"[file.glr]", L"Opens it.", &receiver);
+        params.parse();
+        return receiver.calls;
+    }
+};
+
+TEST_P(PlainArgument, GoesToItsReceiverAndNeverIntoTheFile) {
+    const std::string stored = kBom + "-a SDL\n-h -1\n-help 0\n-m 0\n-w 1024\n-win 1\n";
+    store(stored);
+    EXPECT_EQ(parse(GetParam().args), GetParam().calls);
+    EXPECT_EQ(readBytes(configPath()), stored);
+}
+
+const Calls storedWithWindow = {
+    {L"width", L"1024"}, {L"height", L"-1"}, {L"window", L""}, {L"audioAPI", L"SDL"}};
+const Calls storedWithoutWindow = {{L"width", L"1024"}, {L"height", L"-1"}, {L"audioAPI", L"SDL"}};
+
+Calls withFile(const std::wstring& file, Calls calls) {
+    calls.insert(calls.begin(), {L"file", file});
+    return calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainArgument,
+    testing::Values(
+        PlainCase{"aloneKeepsTheStoredSwitches",
+                  {L"/home/me/runs/best run.glr"},
+                  withFile(L"/home/me/runs/best run.glr", storedWithWindow)},
+        PlainCase{"withAnOption",
+                  {L"-m", L"run.glr"},
+                  withFile(L"run.glr", {{L"width", L"1024"},
+                                        {L"height", L"-1"},
+                                        {L"mute", L""},
+                                        {L"audioAPI", L"SDL"}})},
+        PlainCase{"onlyTheFirstOfTwo", {L"a.glr", L"b.glr"}, withFile(L"a.glr", storedWithWindow)},
+        PlainCase{"anOptionsValueIsNoFile",
+                  {L"-a", L"run.glr"},
+                  {{L"width", L"1024"}, {L"height", L"-1"}, {L"audioAPI", L"run.glr"}}},
+        PlainCase{"aRepeatedFlagsValueIsNoFile",
+                  {L"-w", L"800", L"--width", L"run.glr"},
+                  {{L"width", L"800"}, {L"height", L"-1"}, {L"audioAPI", L"SDL"}}},
+        PlainCase{"aPathStartingWithADashIsAnOption", {L"-run.glr"}, storedWithoutWindow},
+        PlainCase{"anEmptyArgumentIsNoFile", {L""}, storedWithoutWindow}),
+    [](const testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.label); });
+
+TEST_F(PlainArgument, TheFirstRunStoresTheOptionsWithoutTheFile) {
+    EXPECT_EQ(parse({L"-win", L"run.glr", L"-w", L"800"}),
+              (Calls{{L"file", L"run.glr"}, {L"width", L"800"}, {L"window", L""}}));
+    EXPECT_EQ(readBytes(configPath()), kBom + "-a SDL\n-h -1\n-help 0\n-m 0\n-w 800\n-win 1\n");
+}
+
+TEST(CmdLineParamsUsage, APlainArgumentEndsTheUsageLineAndTheFlags) {
+    CmdLineParams params({});
+    addApplicationOptions(params, nullptr);
+    RecordingCallback receiver;
+    params.addPlainParam(L"file", L"[file.glr]", L"Watches it.", &receiver);
+    std::string expected = kUsage;
+    const std::string line = "-a [val] -help";
+    expected.insert(expected.find(line) + line.size(), " [file.glr]");
+    expected += "[file.glr]:\t\tWatches it.\n";
+    EXPECT_EQ(utf8::encode(params.usageText()), expected);
 }
 
 TEST(CmdLineParamsRegistration, HelpIsBuiltInAndEmptyDefaultsBecomeZero) {

@@ -96,13 +96,35 @@ const Refusal refusals[] = {
          return resealed(b);
      },
      Problem::OtherVersion, "its format version is 2, this game reads version 1"},
-    {"AnotherDrawingArea",
+    // Any window's shape plays; an area no window has is refused before its calls are read.
+    {"ADrawingAreaOfNoHeight",
      [](const std::string& g) {
          std::string b = g;
-         putU32(b, widthAt + 4, std::bit_cast<std::uint32_t>(800.0f));
+         putU32(b, widthAt + 4, std::bit_cast<std::uint32_t>(0.0f));
          return resealed(b);
      },
-     Problem::OtherDrawingArea, "recorded in a drawing area of 1280x800, the game's is 1280x720"},
+     Problem::OtherDrawingArea, "recorded in a drawing area of 1280x0, which no window has"},
+    {"ADrawingAreaTooWide",
+     [](const std::string& g) {
+         std::string b = g;
+         putU32(b, widthAt, std::bit_cast<std::uint32_t>(1e9f));
+         return resealed(b);
+     },
+     Problem::OtherDrawingArea, "recorded in a drawing area of 1e+09x720, which no window has"},
+    {"ADrawingAreaOfNaN",
+     [](const std::string& g) {
+         std::string b = g;
+         putU32(b, widthAt, std::bit_cast<std::uint32_t>(std::nanf("")));
+         return resealed(b);
+     },
+     Problem::OtherDrawingArea, "which no window has"},
+    {"ANegativeDrawingArea",
+     [](const std::string& g) {
+         std::string b = g;
+         putU32(b, widthAt + 4, std::bit_cast<std::uint32_t>(-720.0f));
+         return resealed(b);
+     },
+     Problem::OtherDrawingArea, "which no window has"},
     {"AFlippedBit",
      [](const std::string& g) {
          std::string b = g;
@@ -204,7 +226,7 @@ TEST_P(ReplayRefusal, IsLoggedWithItsReasonAndLeavesTheRecordAlone) {
     const Replay before = out;
     std::wstring reason;
     helpertest::LogWatch log;
-    EXPECT_FALSE(ReplayFile::read(FilePath(file.wstring()), area, out, reason));
+    EXPECT_FALSE(ReplayFile::read(FilePath(file.wstring()), out, reason));
     EXPECT_TRUE(out == before);
     EXPECT_EQ(reason, ReplayFormat::describe(GetParam().problem));
     EXPECT_FALSE(reason.empty());
@@ -223,8 +245,7 @@ TEST_P(ReplayRefusal, IsLoggedWithItsReasonAndLeavesTheRecordAlone) {
     header.finalScore = 99;
     std::wstring headerReason;
     helpertest::LogWatch headerLog;
-    EXPECT_EQ(ReplayFile::readHeader(FilePath(file.wstring()), area, header, headerReason),
-              !inTheHeader);
+    EXPECT_EQ(ReplayFile::readHeader(FilePath(file.wstring()), header, headerReason), !inTheHeader);
     if (inTheHeader) {
         EXPECT_EQ(header.finalScore, 99);
         EXPECT_EQ(headerReason, reason);
@@ -247,7 +268,7 @@ TEST(ReplayFile, TheHeaderGivesTheScoreFramesAndStoredChecksum) {
     writeRaw(file, bytes);
     ReplayFormat::Header header;
     std::wstring reason;
-    ASSERT_TRUE(ReplayFile::readHeader(FilePath(file.wstring()), area, header, reason));
+    ASSERT_TRUE(ReplayFile::readHeader(FilePath(file.wstring()), header, reason));
     EXPECT_EQ(header.finalScore, 17);
     EXPECT_EQ(header.frames, 3u);
     EXPECT_EQ(header.randomCounter, 1234u);
@@ -256,13 +277,31 @@ TEST(ReplayFile, TheHeaderGivesTheScoreFramesAndStoredChecksum) {
     EXPECT_EQ(header.checksum, Crc32::update(0, std::string_view(bytes).substr(0, 71)));
 }
 
+TEST(ReplayFile, ReadsRunsRecordedInAnyWindowsShape) {
+    // 16:10, 4:3, a 32:9 screen, a portrait one, and the sides at their limits.
+    for (const TwoFloats shape :
+         {TwoFloats(1280.0f, 800.0f), TwoFloats(1280.0f, 960.0f), TwoFloats(1280.0f, 360.0f),
+          TwoFloats(1280.0f, 2275.5557f),
+          TwoFloats(ReplayFormat::smallestSide, ReplayFormat::largestSide)}) {
+        Replay replay = smallReplay();
+        replay.drawingAreaSize = shape;
+        const fs::path file = fs::path(TestEnvironment::root()) / "shape.glr";
+        writeRaw(file, ReplayFormat::encode(replay));
+        Replay back;
+        std::wstring reason;
+        EXPECT_TRUE(ReplayFile::read(FilePath(file.wstring()), back, reason))
+            << shape.x << "x" << shape.y << ": " << std::string(reason.begin(), reason.end());
+        EXPECT_TRUE(back == replay);
+    }
+}
+
 TEST(ReplayFile, AMissingFileIsRefusedToo) {
     // Runs ended earlier in this process keep their replays.
     std::filesystem::remove_all(ReplayFile::folder().toUtf8());
     Replay out;
     std::wstring reason;
     helpertest::LogWatch log;
-    EXPECT_FALSE(ReplayFile::read(ReplayFile::bestPath(), area, out, reason));
+    EXPECT_FALSE(ReplayFile::read(ReplayFile::bestPath(), out, reason));
     EXPECT_EQ(reason, L"The replay could not be read.");
     EXPECT_NE(log.added().find("Replay: Refused " + ReplayFile::bestPath().toUtf8() +
                                ": No such file or directory"),
@@ -279,7 +318,7 @@ TEST(ReplayFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     helpertest::LogWatch log;
     std::thread reader([result, &fifo, &reason] {
         Replay out;
-        result->set_value(ReplayFile::read(FilePath(fifo.wstring()), area, out, reason));
+        result->set_value(ReplayFile::read(FilePath(fifo.wstring()), out, reason));
     });
     const bool answered = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!answered) {
@@ -317,7 +356,7 @@ TEST(ReplayFile, SavesIntoAFolderItMakesAndReadsBackEqual) {
 
     Replay back;
     std::wstring reason;
-    ASSERT_TRUE(ReplayFile::read(ReplayFile::lastPath(), area, back, reason));
+    ASSERT_TRUE(ReplayFile::read(ReplayFile::lastPath(), back, reason));
     EXPECT_TRUE(back == again);
     EXPECT_TRUE(reason.empty());
     std::vector<std::string> names;
@@ -367,7 +406,7 @@ TEST_P(ReplaySaveStep, AFailingStepLogsAndKeepsTheOldReplay) {
 
     Replay back;
     std::wstring reason;
-    ASSERT_TRUE(ReplayFile::read(path, area, back, reason));
+    ASSERT_TRUE(ReplayFile::read(path, back, reason));
     EXPECT_TRUE(back == (GetParam().saved ? better : old));
     if (!GetParam().saved) {
         EXPECT_NE(log.added().find(std::string("Replay: Could not ") + GetParam().step + " " +
@@ -408,7 +447,7 @@ std::vector<int> keptScores() {
     for (const FilePath& path : ReplayFile::keptRunPaths()) {
         Replay replay;
         std::wstring reason;
-        EXPECT_TRUE(ReplayFile::read(path, area, replay, reason));
+        EXPECT_TRUE(ReplayFile::read(path, replay, reason));
         scores.push_back(replay.finalScore);
     }
     return scores;

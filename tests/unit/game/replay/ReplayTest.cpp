@@ -49,17 +49,16 @@ std::vector<ReplayCall> callsOf(const Replay& replay) {
     return {replay.calls().begin(), replay.calls().end()};
 }
 
-Replay decodeOrFail(const std::string& bytes, const TwoFloats& area) {
+Replay decodeOrFail(const std::string& bytes) {
     Replay out;
     std::string detail;
-    EXPECT_EQ(ReplayFormat::decode(bytes, area, out, detail), ReplayFormat::Problem::None)
-        << detail;
+    EXPECT_EQ(ReplayFormat::decode(bytes, out, detail), ReplayFormat::Problem::None) << detail;
     return out;
 }
 
 TEST(Replay, ARichRecordComesBackBitForBit) {
     const Replay replay = richReplay();
-    const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
+    const Replay back = decodeOrFail(ReplayFormat::encode(replay));
     const std::vector<ReplayCall> calls = callsOf(replay);
     const std::vector<ReplayCall> backCalls = callsOf(back);
     ASSERT_EQ(calls.size(), replay.callCount());
@@ -113,22 +112,23 @@ TEST(Replay, TheBytesFollowTheDocumentedLayout) {
         expected.push_back(static_cast<char>((crc >> (8 * k)) & 0xFFu));
     }
     EXPECT_EQ(ReplayFormat::encode(replay), expected);
-    EXPECT_TRUE(decodeOrFail(expected, replay.drawingAreaSize) == replay);
+    EXPECT_TRUE(decodeOrFail(expected) == replay);
 }
 
 TEST(Replay, ARandomAdvanceIsKindNineWithAVarintAndNoneIsKeptForZero) {
     Replay replay;
+    replay.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
     replay.randomAdvance(0);
     replay.randomAdvance(300);
     ASSERT_EQ(replay.calls().size(), 1u);
     const std::string bytes = ReplayFormat::encode(replay);
     // The call sits just before the checksum.
     EXPECT_EQ(bytes.substr(bytes.size() - 4 - 3, 3), std::string("\x09\xAC\x02", 3));
-    EXPECT_TRUE(decodeOrFail(bytes, replay.drawingAreaSize) == replay);
+    EXPECT_TRUE(decodeOrFail(bytes) == replay);
     EXPECT_EQ(replay.frameCount(), 0u);
     // A counter that went back by one: the largest varint.
     replay.randomAdvance(0xFFFFFFFFu);
-    const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
+    const Replay back = decodeOrFail(ReplayFormat::encode(replay));
     ASSERT_EQ(back.callCount(), 2u);
     EXPECT_EQ(callsOf(back)[1].advance, 0xFFFFFFFFu);
 }
@@ -259,7 +259,7 @@ TEST(Replay, ARunTakesTheMemoryOfItsFileAndNoMore) {
     EXPECT_EQ(copy.callCount(), replay.callCount());
     EXPECT_EQ(callsOf(copy).back().updates, 5u);
     EXPECT_FALSE(copy == replay);
-    const Replay back = decodeOrFail(file, replay.drawingAreaSize);
+    const Replay back = decodeOrFail(file);
     EXPECT_TRUE(back == replay);
     EXPECT_EQ(ReplayFormat::encode(back), file);
     EXPECT_LE(back.memoryUsed(), file.size() + ReplayBytes::blockSize + sizeof(Replay));
@@ -278,7 +278,7 @@ TEST(Replay, ThePlayedCallsEndWithTheLastUpdates) {
     replay.keyDown(L"Escape", L"Escape", 0);
     EXPECT_EQ(replay.playedCalls(), 4u);
     EXPECT_EQ(replay.callCount(), 5u);
-    const Replay back = decodeOrFail(ReplayFormat::encode(replay), replay.drawingAreaSize);
+    const Replay back = decodeOrFail(ReplayFormat::encode(replay));
     EXPECT_EQ(back.playedCalls(), 4u);
 }
 

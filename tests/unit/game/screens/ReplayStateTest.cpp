@@ -6,11 +6,13 @@
 #include "GlintmereGlobalData.h"
 #include "RecordingDrawer.h"
 #include "ReplayBots.h"
+#include "TestEnvironment.h"
 #include "arena/Enemy.h"
 #include "arena/Mine.h"
 #include "arena/Player.h"
 #include "audio/GlintmereSounder.h"
 #include "helper/AtomicFile.h"
+#include "helper/Utf8.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayFormat.h"
 #include "screens/GamePlayState.h"
@@ -162,8 +164,7 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
 
         Replay last;
         std::wstring reason;
-        ASSERT_TRUE(
-            ReplayFile::read(ReplayFile::lastPath(), TwoFloats(1280.0f, 720.0f), last, reason));
+        ASSERT_TRUE(ReplayFile::read(ReplayFile::lastPath(), last, reason));
         EXPECT_TRUE(last == run.recording());
         EXPECT_EQ(last.finalScore, globalData->counter.total());
         EXPECT_EQ(last.randomCounter, 99u);
@@ -171,8 +172,7 @@ TEST_F(ReplayStateTest, AGameOverSavesTheLastRunAndANewBestAlsoTheBestRun) {
         // Kept among the best runs too, high score or not.
         ASSERT_EQ(ReplayFile::keptRunPaths().size(), 1u);
         Replay kept;
-        ASSERT_TRUE(ReplayFile::read(ReplayFile::keptRunPaths()[0], TwoFloats(1280.0f, 720.0f),
-                                     kept, reason));
+        ASSERT_TRUE(ReplayFile::read(ReplayFile::keptRunPaths()[0], kept, reason));
         EXPECT_TRUE(kept == last);
     }
 }
@@ -239,7 +239,7 @@ TEST_F(ReplayStateTest, LeavingARunWithEscapeSavesItAsTheLastRunOnly) {
     run.keyDown(L"Escape", L"Escape", 0);
     Replay last;
     std::wstring reason;
-    ASSERT_TRUE(ReplayFile::read(ReplayFile::lastPath(), TwoFloats(1280.0f, 720.0f), last, reason));
+    ASSERT_TRUE(ReplayFile::read(ReplayFile::lastPath(), last, reason));
     EXPECT_EQ(last.frameCount(), 1u);
     EXPECT_EQ(last.finalScore, 7);
     EXPECT_FALSE(std::filesystem::exists(ReplayFile::bestPath().toUtf8()));
@@ -464,6 +464,97 @@ TEST_F(ReplayStateTest, TheTitleOffersTheBestRunOnlyWhenItReads) {
         EXPECT_EQ(hint(title), L"The replay file is cut short.");
         title.keyDown(L"", L"r", 0);
         EXPECT_TRUE(app.stateChanges.empty());
+    }
+}
+
+// What the title draws on the line where a refused replay file says why.
+std::wstring fileNote(TitleScreen& title, const std::shared_ptr<RecordingDrawer>& drawer) {
+    drawer->clear();
+    title.draw(drawer);
+    for (const auto& text : drawer->callsTo("drawText")) {
+        if (text.points[0].y == 720.0f - 170.0f) {
+            return text.text;
+        }
+    }
+    return L"";
+}
+
+TEST_F(ReplayStateTest, AReplayFileFromTheCommandLinePlaysInItsOwnAreaThenTheTitleFollows) {
+    const auto script = std::find_if(replaybots::scripts().begin(), replaybots::scripts().end(),
+                                     [](const auto& s) { return s.area.y == 800.0f; });
+    ASSERT_NE(script, replaybots::scripts().end());
+    const Replay replay = replaybots::record(*script);
+    std::filesystem::remove_all(ReplayFile::folder().toUtf8());
+    const FilePath file(utf8::decode(TestEnvironment::root() + "/from the command line.glr"));
+    ASSERT_TRUE(ReplayFile::write(replay, file));
+
+    globalData->replayFile = file;
+    {
+        TitleScreen title(&app, sounder);
+        title.update();
+        EXPECT_EQ(app.stateChanges, std::vector<std::wstring>{L"ReplayState"});
+        EXPECT_TRUE(globalData->replayFile.empty());
+    }
+    app.stateChanges.clear();
+    ReplayState player(&app, sounder);
+    EXPECT_EQ(*app.getDrawingAreaSize(), TwoFloats(1280.0f, 800.0f));
+    drawer->setDrawingAreaSize(*app.getDrawingAreaSize());
+    // Drawn once per update, as the game's loop does: mines arm while they are drawn.
+    while (!player.finished()) {
+        player.update();
+        drawer->clear();
+        player.draw(drawer);
+    }
+    EXPECT_EQ(player.framesPlayed(), replay.frameCount());
+    EXPECT_EQ(player.score(), replay.finalScore);
+    for (int k = 1; k < ReplayState::returnDelay; ++k) {
+        player.update();
+    }
+    EXPECT_TRUE(app.stateChanges.empty());
+    player.update();
+    EXPECT_EQ(app.stateChanges, std::vector<std::wstring>{L"TitleScreen"});
+    // The title after it has the window's area and opens nothing more.
+    EXPECT_EQ(*app.getDrawingAreaSize(), TwoFloats(1280.0f, 720.0f));
+    TitleScreen title(&app, sounder);
+    title.update();
+    EXPECT_EQ(app.stateChanges.size(), 1u);
+
+    // Watched with R, the same run stays on its last frame until the player leaves.
+    app.stateChanges.clear();
+    ReplayState watched(&app, sounder, replay);
+    for (std::uint32_t k = 0; k < replay.frameCount() + 2 * ReplayState::returnDelay; ++k) {
+        watched.update();
+    }
+    EXPECT_TRUE(app.stateChanges.empty());
+}
+
+TEST_F(ReplayStateTest, ARefusedReplayFileSaysWhyOnTheTitleAndOnStandardError) {
+    const std::string folder = TestEnvironment::root() + "/refused";
+    std::filesystem::create_directories(folder + "/a folder.glr");
+    std::ofstream(folder + "/notes.glr") << "hello, world\n";
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"notes.glr", "That is not a replay file."},
+        {"missing.glr", "The replay could not be read."},
+        {"a folder.glr", "The replay could not be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        globalData->replayFile = FilePath(utf8::decode(path));
+        TitleScreen title(&app, sounder);
+        testing::internal::CaptureStderr();
+        title.update();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Glintmere: " + path + ": " + c.reason + "\n");
+        EXPECT_TRUE(app.stateChanges.empty());
+        EXPECT_EQ(fileNote(title, drawer), utf8::decode(std::string(c.name) + ": " + c.reason));
+        EXPECT_FALSE(globalData->replayToWatch);
+        // Said once: the note stays on this title, the file is not tried again.
+        title.update();
+        EXPECT_TRUE(globalData->replayFile.empty());
     }
 }
 
