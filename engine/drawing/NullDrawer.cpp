@@ -74,3 +74,7 @@ const ImageInfo* NullDrawer::getImage(const std::wstring& name) {
 void NullDrawer::windowResized(int windowWidth, int windowHeight) {
     answers->windowResized(windowWidth, windowHeight);
 }
+
+void NullDrawer::setDrawingAreaSize(const TwoFloats& size) {
+    answers->setDrawingAreaSize(size);
+}

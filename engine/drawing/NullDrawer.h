@@ -81,6 +81,7 @@ public:
     const TwoFloats& getWindowSize() override;
     const ImageInfo* getImage(const std::wstring& name) override;
     void windowResized(int windowWidth, int windowHeight) override;
+    void setDrawingAreaSize(const TwoFloats& size) override;
 
 private:
     std::shared_ptr<Drawer> answers;

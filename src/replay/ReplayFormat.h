@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helper/Floats.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

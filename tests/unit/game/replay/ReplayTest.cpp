@@ -268,6 +268,7 @@ TEST(Replay, ARunTakesTheMemoryOfItsFileAndNoMore) {
 // Playing stops at the last run of updates: the calls after it left the run.
 TEST(Replay, ThePlayedCallsEndWithTheLastUpdates) {
     Replay replay;
+    replay.drawingAreaSize = TwoFloats(1280.0f, 720.0f);
     EXPECT_EQ(replay.playedCalls(), 0u);
     replay.mouseMove(TwoFloats(1.0f, 2.0f));
     replay.update(2);
