@@ -47,28 +47,14 @@ bool contains(const std::string& folder, const std::string& path) {
            (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
-// The folder that must already exist for path to be made below it: the home for a path in
-// it, else the parent of the XDG base folder that holds it; empty for a path under neither.
+// The folder that must already exist for path to be made below it: the home, for a path in
+// it. Elsewhere (an XDG base folder the user set outside the home) anything may be made.
 std::string anchorOf(const std::string& path) {
     std::string home = homeUtf8();
     while (home.size() > 1 && home.back() == '/') {
         home.pop_back();
     }
-    if (contains(home, path)) {
-        return home;
-    }
-    std::string best;
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
-        const std::string folder = environment(variable);
-        if (folder.empty() || folder.front() != '/') {
-            continue;
-        }
-        const std::string parent = folder.substr(0, folder.find_last_of('/'));
-        if (contains(parent, path) && parent.size() > best.size()) {
-            best = parent;
-        }
-    }
-    return best;
+    return contains(home, path) ? home : std::string();
 }
 
 } // namespace

@@ -28,8 +28,8 @@ std::wstring homeFolder();
 void setWindowClass(const std::string& className);
 
 // Creates the missing folders of path (like mkdir -p), but never the home or anything above
-// it (nor above an XDG base folder set outside the home); true when path exists afterwards,
-// else errno says why.
+// it: a path in a missing home is not made. True when path exists afterwards, else errno
+// says why.
 bool makeFolders(const std::string& path);
 
 // Why files cannot be written in folder, made as makeFolders makes it; empty when they can.

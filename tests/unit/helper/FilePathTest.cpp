@@ -224,8 +224,7 @@ struct BaseCase {
 
 class FolderMappingBases : public testing::TestWithParam<BaseCase> {};
 
-// A base folder is made when what holds it is there; a missing home is never made, nor any
-// folder above a base folder set outside the home.
+// A base folder is made as it is needed, but a missing home is never made, nor anything in it.
 TEST_P(FolderMappingBases, CreatesOnlyBelowWhatExists) {
     const BaseCase& c = GetParam();
     const std::string base = TestEnvironment::root() + "/mapping-bases-" + c.label;
@@ -248,28 +247,36 @@ TEST_P(FolderMappingBases, CreatesOnlyBelowWhatExists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderMappingBases,
-    testing::Values(BaseCase{"home",
-                             "@/home",
-                             "@/home",
-                             nullptr,
-                             nullptr,
-                             {{"@/home/.config", true},
-                              {"@/home/.local/state", true},
-                              {"@/home/.config/Glintmere", false},
-                              {"@/home/.local/state/Glintmere", false}}},
-                    BaseCase{"missingHome", "@", "@/home", nullptr, nullptr, {{"@/home", false}}},
-                    BaseCase{"xdgSet",
-                             "@/xdg",
-                             "@/home",
-                             "@/xdg/config",
-                             "@/xdg/state",
-                             {{"@/xdg/config", true}, {"@/xdg/state", true}, {"@/home", false}}},
-                    BaseCase{"xdgParentMissing",
-                             "@",
-                             "@/home",
-                             "@/gone/config",
-                             "@/gone/state",
-                             {{"@/gone", false}}}),
+    testing::Values(
+        BaseCase{"home",
+                 "@/home",
+                 "@/home",
+                 nullptr,
+                 nullptr,
+                 {{"@/home/.config", true},
+                  {"@/home/.local/state", true},
+                  {"@/home/.config/Glintmere", false},
+                  {"@/home/.local/state/Glintmere", false}}},
+        BaseCase{"missingHome", "@", "@/home", nullptr, nullptr, {{"@/home", false}}},
+        BaseCase{"xdgSet",
+                 "@/xdg",
+                 "@/home",
+                 "@/xdg/config",
+                 "@/xdg/state",
+                 {{"@/xdg/config", true}, {"@/xdg/state", true}, {"@/home", false}}},
+        // Set outside the home by whoever set it: made whole; the home is not.
+        BaseCase{"xdgOutsideAMissingHome",
+                 "@",
+                 "@/home",
+                 "@/elsewhere/config",
+                 "@/elsewhere/state",
+                 {{"@/elsewhere/config", true}, {"@/elsewhere/state", true}, {"@/home", false}}},
+        BaseCase{"xdgInsideAMissingHome",
+                 "@",
+                 "@/home",
+                 "@/home/.config",
+                 "@/home/.local/state",
+                 {{"@/home", false}}}),
     [](const testing::TestParamInfo<BaseCase>& info) { return std::string(info.param.label); });
 
 struct ProblemCase {
