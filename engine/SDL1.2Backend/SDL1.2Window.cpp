@@ -4,8 +4,8 @@
 #include "artwork/Artwork.h"
 #include "helper/DebugFile.h"
 #include "helper/UTF8File.h"
-#include "platform/XErrors.h"
 #include "platform/X11Frame.h"
+#include "platform/XErrors.h"
 
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_opengl.h>

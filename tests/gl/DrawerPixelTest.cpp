@@ -577,8 +577,7 @@ TEST(GLImmediateDrawer, FormsLogDifferently) {
           // The offscreen driver has no GLX display, as native Wayland has none.
           "GLImmediateDrawer: GLEW found no GLX display (not an X11 window), but it loaded the "
           "OpenGL entry points; drawing goes on. GLEW version: ",
-          "GLImmediateDrawer: Drawing area dimensions: 1280x720",
-          "GLImmediateDrawer: OpenGL ",
+          "GLImmediateDrawer: Drawing area dimensions: 1280x720", "GLImmediateDrawer: OpenGL ",
           "GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = ",
           "GLImmediateDrawer: Frame buffer initialised.",
           "GLImmediateDrawer: Single image -default-line- loaded.",
