@@ -1,5 +1,7 @@
 #include "platform/X11Frame.h"
 
+#include "platform/XErrors.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -10,39 +12,6 @@
 
 namespace platform {
 namespace {
-
-int trappedErrors = 0;
-
-int countError(Display* /*display*/, XErrorEvent* /*event*/) {
-    ++trappedErrors;
-    return 0;
-}
-
-// While it lives, X errors are counted instead of going to the toolkit's handler, whose
-// default ends the program. Only the main thread talks to X.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display(display) {
-        XSync(display, False);
-        trappedErrors = 0;
-        previous = XSetErrorHandler(countError);
-    }
-    ~ErrorTrap() {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    bool failed() {
-        XSync(display, False);
-        return trappedErrors != 0;
-    }
-
-private:
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*) = nullptr;
-};
 
 // A property of 32-bit items (CARDINAL or ATOM), empty when it is missing or of another kind.
 std::vector<long> longs(Display* display, Window window, const char* name, Atom type) {
@@ -86,7 +55,7 @@ Window rootOf(Display* display, Window window) {
 
 bool X11Frame::framePosition(int& x, int& y) const {
     Display* d = static_cast<Display*>(display);
-    ErrorTrap trap(d);
+    XErrorCatcher trap(d);
     const Window root = rootOf(d, window);
     if (root == None) {
         return false;
@@ -113,7 +82,7 @@ bool X11Frame::framePosition(int& x, int& y) const {
 
 bool X11Frame::moveFrameTo(int x, int y) const {
     Display* d = static_cast<Display*>(display);
-    ErrorTrap trap(d);
+    XErrorCatcher trap(d);
     // A framed window's move goes to its window manager, which places the frame's outer
     // corner there (the default north-west gravity).
     XMoveWindow(d, window, x, y);
@@ -122,7 +91,7 @@ bool X11Frame::moveFrameTo(int x, int y) const {
 
 bool X11Frame::askFullScreen(bool fullScreen, int waitMilliseconds) const {
     Display* d = static_cast<Display*>(display);
-    ErrorTrap trap(d);
+    XErrorCatcher trap(d);
     const Window root = rootOf(d, window);
     if (root == None) {
         return false;

@@ -2,39 +2,52 @@
 
 #include <X11/Xlib.h>
 
-#include <string>
+#include <utility>
 
 namespace platform {
 namespace {
 
 using Handler = int (*)(Display*, XErrorEvent*);
 
-Handler previous = nullptr;
-std::string caught;
+XErrorCatcher* current = nullptr;
 
 int noteError(Display* display, XErrorEvent* event) {
-    if (caught.empty()) {
+    if (current != nullptr && current->firstError().empty()) {
         char text[256] = {};
         XGetErrorText(display, event->error_code, text, sizeof(text));
-        caught = std::string(text) + " (request " + std::to_string(event->request_code) + "." +
-                 std::to_string(event->minor_code) + ")";
+        current->note(std::string(text) + " (request " + std::to_string(event->request_code) + "." +
+                      std::to_string(event->minor_code) + ")");
     }
     return 0;
 }
 
 } // namespace
 
-XErrorCatcher::XErrorCatcher() {
-    caught.clear();
-    previous = XSetErrorHandler(noteError);
+void XErrorCatcher::note(std::string text) {
+    caught = std::move(text);
+}
+
+XErrorCatcher::XErrorCatcher(Display* display_) : display(display_), outer(current) {
+    if (display != nullptr) {
+        XSync(display, False);
+    }
+    current = this;
+    previousHandler = reinterpret_cast<void (*)()>(XSetErrorHandler(noteError));
 }
 
 XErrorCatcher::~XErrorCatcher() {
-    XSetErrorHandler(previous);
+    if (display != nullptr) {
+        XSync(display, False);
+    }
+    XSetErrorHandler(reinterpret_cast<Handler>(previousHandler));
+    current = outer;
 }
 
-const std::string& XErrorCatcher::firstError() const {
-    return caught;
+bool XErrorCatcher::failed() {
+    if (display != nullptr) {
+        XSync(display, False);
+    }
+    return !caught.empty();
 }
 
 } // namespace platform
